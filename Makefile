@@ -1,0 +1,48 @@
+# The two commands a new user needs: `make run` and `make test`. CMake does the building.
+
+BUILD_DIR ?= build
+CMAKE_FLAGS ?=
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev console-data
+TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth
+BENCH_PACKAGES := libbenchmark-dev
+
+.PHONY: build run run-window test bench deps test-deps format format-check lint clean
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	./$(BUILD_DIR)/crendox
+
+run-window: build
+	./$(BUILD_DIR)/crendox-window
+
+test: test-deps build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+bench: deps
+	@tools/ensure-deps $(BENCH_PACKAGES)
+	cmake -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DCRENDOX_BENCH=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD_DIR)-bench -j $(JOBS)
+	$(BUILD_DIR)-bench/bench/crendox-bench-report
+
+deps:
+	@tools/ensure-deps $(BUILD_PACKAGES)
+
+test-deps: deps
+	@tools/ensure-deps $(TEST_PACKAGES)
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+format-check:
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+
+lint: build
+	clang-tidy -p $(BUILD_DIR) --quiet $$(git ls-files 'src/*.cpp')
+
+clean:
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-asan

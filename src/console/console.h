@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/platform.h"
+
+// The console toolkit: every cursor move, colour change, key read and beep of the game goes
+// through these free functions, which work on the one platform attached at start-up.
+namespace crendox {
+
+// The two switches the opening page sets from the player's answers.
+extern bool colour_on;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+extern bool sound_on;   // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+void attach_platform(Platform& platform);
+void detach_platform();
+[[nodiscard]] Platform& platform();
+
+// Cell coordinates count from 0: rows 0-24, columns 0-79.
+void goto_cell(int row, int column);
+void put_char_at(int row, int column, std::uint8_t glyph);
+void new_lines(int count);
+void clear_screen();
+void set_ink(int colour);
+void set_paper(int colour);
+
+// Plain writes at the cursor in the current colours, with the console's wrap and scroll.
+void write(std::string_view text);
+void write_char(std::uint8_t glyph);
+void write_number(long number);
+void line_break();
+
+// Arrow keys come back as 'D' up, 'C' down, 'O' left, 'P' right; other extended keys as their scan code.
+[[nodiscard]] std::uint8_t get_key();
+void wait_key();
+
+void prompt_beep();
+void key_click();
+void word_beep();
+
+// e raised to exponent * ln(base), exact for base 2 and whole exponents.
+[[nodiscard]] double power(double base, double exponent);
+
+// A real turned into a whole number: to the nearest, halves away from zero.
+[[nodiscard]] int round_half_away(double value);
+
+}  // namespace crendox

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+// Pages of running text, printed as a typewriter would: a low beep at the end of each word.
+// A marked text ends at its first '#', which is never shown.
+namespace crendox {
+
+inline constexpr char kTextMarker = '#';
+
+// The maker's credit line of the opening and closing pages: exactly 40 characters.
+inline constexpr std::string_view kCreditLine = "  Quimrax Corporation  -  Software, 1993";
+static_assert(kCreditLine.size() == 40);
+
+[[nodiscard]] int marked_length(std::string_view text);
+void type_text(std::string_view text);
+void type_line(std::string_view text);
+void show_credit_line();
+
+}  // namespace crendox

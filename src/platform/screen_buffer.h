@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace crendox {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenColumns = 80;
+
+// One character cell of the PC colour text screen: a code page 437 byte, ink 0-15, paper 0-7.
+struct Cell {
+    std::uint8_t glyph = ' ';
+    std::uint8_t ink = 7;
+    std::uint8_t paper = 0;
+    bool operator==(const Cell&) const = default;
+};
+
+// The 80 x 25 text screen model with the wrap and scroll rules the program relies on.
+// Front ends only present it; every write goes through here.
+class ScreenBuffer {
+public:
+    ScreenBuffer();
+
+    // 1-based column and row, as the console counts; a position outside the screen is ignored.
+    void move_cursor(int column1, int row1);
+    void write(std::uint8_t glyph);
+    void write(std::string_view text);
+    void line_break();
+    void clear();
+    void set_ink(int ink);
+    void set_paper(int paper);
+
+    [[nodiscard]] int cursor_row() const { return row_; }
+    [[nodiscard]] int cursor_column() const { return column_; }
+    [[nodiscard]] int ink() const { return ink_; }
+    [[nodiscard]] int paper() const { return paper_; }
+    [[nodiscard]] const Cell& cell(int row, int column) const;
+    // The glyph bytes of one row, trailing blanks removed.
+    [[nodiscard]] std::string row_text(int row) const;
+
+private:
+    void next_row();
+    void scroll_up();
+
+    std::array<Cell, static_cast<std::size_t>(kScreenRows* kScreenColumns)> cells_{};
+    int row_ = 0;
+    int column_ = 0;
+    std::uint8_t ink_ = 7;
+    std::uint8_t paper_ = 0;
+};
+
+}  // namespace crendox

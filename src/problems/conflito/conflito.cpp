@@ -1,0 +1,7 @@
+#include "problems/conflito/conflito.h"
+
+namespace crendox {
+
+void play_conflito() {}
+
+}  // namespace crendox

@@ -1,0 +1,7 @@
+#include "problems/divisao/divisao.h"
+
+namespace crendox {
+
+void play_divisao() {}
+
+}  // namespace crendox

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace crendox {
+
+// Menu entry: runs the problem until it is solved.
+void play_divisao();
+
+}  // namespace crendox

@@ -1,0 +1,7 @@
+#include "problems/travessia/travessia.h"
+
+namespace crendox {
+
+void play_travessia() {}
+
+}  // namespace crendox

@@ -1,0 +1,7 @@
+#include "title/title.h"
+
+namespace crendox {
+
+void run_title_sequence() {}
+
+}  // namespace crendox
