@@ -12,3 +12,17 @@ struct SpeakerEvent {
 };
 
 }  // namespace crendox
+
+namespace crendox {
+
+// Where a front end sends the speaker's events: the audio output, or nowhere when there is none.
+class SpeakerSink {
+public:
+    virtual ~SpeakerSink() = default;
+    virtual void play(const SpeakerEvent& event) = 0;
+
+protected:
+    SpeakerSink() = default;
+};
+
+}  // namespace crendox
