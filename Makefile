@@ -3,12 +3,13 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
 BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev console-data
-TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth
+TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth groff-base desktop-file-utils appstream
 BENCH_PACKAGES := libbenchmark-dev
 
-.PHONY: build run run-window test bench deps test-deps format format-check lint clean
+.PHONY: build run run-window test bench deps test-deps install uninstall package format format-check lint clean
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
@@ -28,6 +29,18 @@ bench: deps
 	cmake -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DCRENDOX_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS)
 	$(BUILD_DIR)-bench/bench/crendox-bench-report
+
+# DESTDIR stages the install elsewhere; the manifest lets `make uninstall` remove exactly it.
+install: build
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(BUILD_DIR) --target install
+
+uninstall:
+	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "Nothing was installed from $(BUILD_DIR)."; exit 1; }
+	{ cat $(BUILD_DIR)/install_manifest.txt; echo; } | sed '/^$$/d; s|^|$(DESTDIR)|' | xargs -d '\n' rm -fv
+
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 deps:
 	@tools/ensure-deps $(BUILD_PACKAGES)
