@@ -31,6 +31,7 @@ std::vector<std::string> screen_with(const std::map<int, std::string>& filled) {
 
 std::vector<std::string> screen_of(const ScriptedPlatform& platform) {
     std::vector<std::string> rows;
+    rows.reserve(kScreenRows);
     for (int row = 0; row < kScreenRows; ++row) {
         rows.push_back(platform.row(row));
     }
@@ -57,7 +58,7 @@ struct AnswerCase {
     std::string keys;
     bool sound;
     bool colour;
-    int key_reads;
+    std::int64_t key_reads;
     int sounded_clicks;  // the colour question clicks only when the sound was kept
 };
 

@@ -15,29 +15,30 @@ namespace {
 
 std::vector<std::string> rows_from(const ScriptedPlatform& platform, int first) {
     std::vector<std::string> rows;
+    rows.reserve(static_cast<std::size_t>(kScreenRows - first));
     for (int row = first; row < kScreenRows; ++row) {
         rows.push_back(platform.row(row));
     }
     return rows;
 }
 
-const std::vector<std::string> kMenuWithoutConflito{
-    " PROBLEMAS DISPONIVEIS:", "", "  1 - Travessia", "  2 - Divisao", "  4 - Hanoi", "  5 - Transporte",
-    "  6 - Armadilha",         "", "QUE QUERES?"};
-
-// The menu lines stand from row 15 down, the blank before the prompt included.
-std::vector<std::string> menu_rows(const ScriptedPlatform& platform) {
-    std::vector<std::string> rows = rows_from(platform, 15);
-    rows.erase(rows.begin() + 7);
-    return rows;
-}
+// The menu from row 15 down, once Conflito has been chosen.
+const std::vector<std::string> kMenuWithoutConflito{" PROBLEMAS DISPONIVEIS:",
+                                                    "",
+                                                    "  1 - Travessia",
+                                                    "  2 - Divisao",
+                                                    "  4 - Hanoi",
+                                                    "  5 - Transporte",
+                                                    "  6 - Armadilha",
+                                                    "  0 - abandonar",
+                                                    "",
+                                                    "QUE QUERES?"};
 
 TEST(Playthrough, ConflitoSolvedFromTheFirstMenuLeavesTheMenuWithoutIt) {
     ScriptedPlatform platform(std::string(kToFirstMenu) + "3 313131424242 ");
     EXPECT_FALSE(run_scripted(platform).ended);
     EXPECT_EQ(progress, "12x45");
-    EXPECT_EQ(platform.row(22), "  0 - abandonar");
-    EXPECT_EQ(menu_rows(platform), kMenuWithoutConflito);
+    EXPECT_EQ(rows_from(platform, 15), kMenuWithoutConflito);
     for (int row = 0; row < 15; ++row) {
         EXPECT_EQ(platform.row(row), "") << row;
     }
@@ -53,7 +54,7 @@ TEST(Playthrough, ConflitoChosenAgainRunsAgainWithProgressUnchanged) {
     ScriptedPlatform back(once + "3 313131424242 ");
     EXPECT_FALSE(run_scripted(back).ended);
     EXPECT_EQ(progress, "12x45");
-    EXPECT_EQ(menu_rows(back), kMenuWithoutConflito);
+    EXPECT_EQ(rows_from(back, 15), kMenuWithoutConflito);
 }
 
 TEST(Playthrough, WithBothSwitchesOffConflitoIsSilentAndLightGrey) {

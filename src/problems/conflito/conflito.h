@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace crendox {
 
@@ -37,15 +38,15 @@ public:
     // Attempts from the instruction page until the queue is complete.
     void play();
 
-    void show_conflito_page();
+    static void show_conflito_page();
     void set_up_queue_scene();
     // Reads keys until one is a kind, 1 to 4.
-    [[nodiscard]] int ask_kind();
+    [[nodiscard]] static int ask_kind();
     void check_kind(int kind);
     void place_animal(int kind);
     void draw_queue();
-    void show_queue_failure();
-    void show_queue_success();
+    static void show_queue_failure();
+    static void show_queue_success();
 
     [[nodiscard]] const ConflitoState& state() const { return state_; }
 

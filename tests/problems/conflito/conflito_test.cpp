@@ -43,6 +43,7 @@ std::vector<std::string> screen_with(const std::map<int, std::string>& filled) {
 
 std::vector<std::string> screen_of(const ScriptedPlatform& platform) {
     std::vector<std::string> rows;
+    rows.reserve(kScreenRows);
     for (int row = 0; row < kScreenRows; ++row) {
         rows.push_back(platform.row(row));
     }
@@ -257,6 +258,16 @@ TEST(Conflito, KeysThatAreNoKindAreIgnoredWithAClickAndThePromptAgain) {
     EXPECT_EQ(platform.row(18), kPrompt);
     // Ten keys ignored and one taken, a click each.
     EXPECT_EQ(platform.now_ms() - at_prompt.now_ms(), 11 * 10);
+}
+
+TEST(Conflito, AskKindGivesTheFirstKindKeyAndErasesItsPrompt) {
+    ScriptedPlatform platform("05a\x1b\r \0H\0K4"s);
+    platform.attach();
+    Conflito conflito;
+    EXPECT_EQ(conflito.ask_kind(), 4);
+    EXPECT_EQ(platform.row(18), "");
+    EXPECT_EQ(platform.buffer().cursor_column(), 29);
+    EXPECT_EQ(platform.now_ms(), 9 * 10);
 }
 
 TEST(Conflito, KindsOutsideOneToFourChangeNothing) {
