@@ -119,7 +119,7 @@ TEST(TravessiaAttempt, LettersDownArrowAndOtherEndingKeysPlayLikeDigitsAndSpace)
     ASSERT_TRUE(play_until_keys_run_out(reference));
     for (const std::string_view keys : {
              " G G R RG GC C GG  "sv,
-             " g g r rg g\0P \0P gg  "sv,  // the Down arrow names the dog
+             " g g r rg gc \0P gg  "sv,  // the Down arrow names the dog
              " 2\x1b"
              "2\r"
              "10"
