@@ -34,6 +34,35 @@ void show_too_many_moves(std::string_view second_line) {
     wait_key();
 }
 
+// ESC counts as '0', the abandon key; any other key outside '0' to '3' asks again.
+int ask_from_vessel() {
+    for (;;) {
+        goto_cell(kQuestionRow, kQuestionColumn);
+        write(kFromQuestion);
+        std::uint8_t key = get_key();
+        if (key == kEscape) {
+            key = '0';
+        }
+        if (key >= '0' && key <= '3') {
+            return key - '0';
+        }
+    }
+}
+
+// Only '1' to '3' answer: once the source is chosen, ESC and '0' no longer abandon.
+int ask_to_vessel(int from_vessel) {
+    for (;;) {
+        goto_cell(kQuestionRow, kQuestionColumn);
+        write("DE ");
+        write_number(from_vessel);
+        write(kToQuestion);
+        const std::uint8_t key = get_key();
+        if (key >= '1' && key <= '3') {
+            return key - '0';
+        }
+    }
+}
+
 }  // namespace
 
 void Divisao::play() {
@@ -68,7 +97,7 @@ void Divisao::ask_move() {
         state_.again = true;
     }
     if (!state_.again) {
-        state_.to_vessel = ask_to_vessel();
+        state_.to_vessel = ask_to_vessel(state_.from_vessel);
     }
     if (state_.again) {
         state_.from_vessel = 1;
@@ -76,33 +105,6 @@ void Divisao::ask_move() {
     }
     goto_cell(kQuestionRow, kQuestionColumn);
     write(std::string(kQuestionWidth, ' '));
-}
-
-int Divisao::ask_from_vessel() {
-    for (;;) {
-        goto_cell(kQuestionRow, kQuestionColumn);
-        write(kFromQuestion);
-        std::uint8_t key = get_key();
-        if (key == kEscape) {
-            key = '0';
-        }
-        if (key >= '0' && key <= '3') {
-            return key - '0';
-        }
-    }
-}
-
-int Divisao::ask_to_vessel() {
-    for (;;) {
-        goto_cell(kQuestionRow, kQuestionColumn);
-        write("DE ");
-        write_number(state_.from_vessel);
-        write(kToQuestion);
-        const std::uint8_t key = get_key();
-        if (key >= '1' && key <= '3') {
-            return key - '0';
-        }
-    }
 }
 
 // A pour into a full vessel is valid and counted, though it moves nothing.

@@ -44,9 +44,9 @@ public:
     void check_move();
     void pour();
     void check_move_allowance();
-    void show_divisao_success();
+    static void show_divisao_success();
 
-    void show_divisao_page();
+    static void show_divisao_page();
     void set_up_vessels();
     void draw_vessel(int vessel);
 
@@ -54,8 +54,6 @@ public:
 
 private:
     [[nodiscard]] bool is_divided() const;
-    [[nodiscard]] int ask_from_vessel();
-    [[nodiscard]] int ask_to_vessel();
 
     DivisaoState state_;
 };

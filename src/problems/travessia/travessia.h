@@ -54,13 +54,13 @@ public:
 
     void reset_crossing();
     void boat_dialog();
-    [[nodiscard]] char read_animal_key();
+    [[nodiscard]] static char read_animal_key();
     // Keys other than '1' to '3' change nothing.
     void take_out_of_boat(char key);
     void put_in_boat(char key);
     void judge_crossing();
 
-    void show_travessia_page();
+    static void show_travessia_page();
     void draw_river_scene();
     void sail_boat();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <queue>
 #include <string>
@@ -175,7 +176,7 @@ struct IgnoredCase {
     std::string_view name;
     std::string_view with_keys;
     std::string_view without_them;
-    int clicks;  // the ignored keys still click
+    std::int64_t clicks;  // the ignored keys still click
 };
 
 TEST(DivisaoAttempt, IllegalPoursAndKeysOutsideTheQuestionChangeNothingAndCountNothing) {

@@ -130,7 +130,7 @@ TEST(DivisaoScreen, InstructionPageIsTypedUpwardsOnACleanScreen) {
     platform.attach();
     Divisao divisao;
     divisao.set_up_vessels();
-    EXPECT_THROW(divisao.show_divisao_page(), ScriptExhausted);
+    EXPECT_THROW(Divisao::show_divisao_page(), ScriptExhausted);
     const std::vector<std::pair<int, std::string_view>> lines{
         {15, "     > DIVISAO"},
         {18, "     > Divide o whisky em duas partes iguais."},

@@ -142,7 +142,7 @@ TEST_F(RiverScene, WithColoursOffTheSameCellsComeInTheDefaultColours) {
 TEST_F(RiverScene, InstructionPageIsTypedUpwardsFromTheBottomAfterThePreviousScreenScrollsAway) {
     travessia.reset_crossing();
     travessia.draw_river_scene();
-    EXPECT_THROW(travessia.show_travessia_page(), ScriptExhausted);
+    EXPECT_THROW(Travessia::show_travessia_page(), ScriptExhausted);
     const std::vector<std::string> page{">TRAVESSIA",
                                         "",
                                         "",
@@ -172,7 +172,7 @@ TEST_F(RiverScene, InstructionPageIsTypedUpwardsFromTheBottomAfterThePreviousScr
     EXPECT_EQ(platform.now_ms(), 45 * 100 + 100);
 
     platform.type(" ");
-    travessia.show_travessia_page();
+    Travessia::show_travessia_page();
     for (int row = 0; row < kScreenRows; ++row) {
         EXPECT_EQ(platform.row(row), "") << row;
     }
