@@ -1,0 +1,188 @@
+// The page around the program: it draws the screen the program renders, hands it the keys,
+// plays its speaker, and shows the end of the program. The program calls `crendoxPage`.
+"use strict";
+
+const crendoxPage = (() => {
+    const kFrameWidth = 720;
+    const kFrameHeight = 400;
+    // A PC monitor showed the 720 x 400 text mode at 4:3.
+    const kAspectHeight = kFrameWidth * 3 / 4;
+    const kBlinkHalfPeriodMs = 267;
+
+    const canvas = document.getElementById("screen");
+    const frameArea = document.getElementById("frame");
+    const integerBox = document.getElementById("integer-scale");
+    const context = canvas.getContext("2d");
+    const frame = document.createElement("canvas");
+    frame.width = kFrameWidth;
+    frame.height = kFrameHeight;
+    const frameContext = frame.getContext("2d");
+
+    let keyWaiter = null;
+    let drawPending = false;
+    let firstFrameMs = null;
+    let ended = false;
+    let lastScreen = "";
+    const speakerListeners = [];
+
+    function exports() {
+        return typeof Module === "object" && Module.calledRun ? Module : null;
+    }
+
+    // The largest picture that fits: 4:3, or whole multiples of the frame's pixels.
+    function layout() {
+        const areaWidth = frameArea.clientWidth;
+        const areaHeight = frameArea.clientHeight;
+        const ratio = window.devicePixelRatio || 1;
+        const wholeScale = Math.floor(Math.min(areaWidth * ratio / kFrameWidth, areaHeight * ratio / kFrameHeight));
+        const integer = integerBox.checked && wholeScale >= 1;
+        let width;
+        let height;
+        if (integer) {
+            width = kFrameWidth * wholeScale / ratio;
+            height = kFrameHeight * wholeScale / ratio;
+        } else {
+            const scale = Math.min(areaWidth / kFrameWidth, areaHeight / kAspectHeight);
+            width = Math.max(1, Math.floor(kFrameWidth * scale));
+            height = Math.max(1, Math.floor(kAspectHeight * scale));
+        }
+        canvas.style.width = `${width}px`;
+        canvas.style.height = `${height}px`;
+        canvas.classList.toggle("integer", integer);
+        // A sharp copy in whole multiples of the frame, which the browser then smooths to size.
+        const across = Math.max(1, Math.ceil(width * ratio / kFrameWidth));
+        const down = Math.max(1, Math.ceil(height * ratio / kFrameHeight));
+        if (canvas.width !== kFrameWidth * across || canvas.height !== kFrameHeight * down) {
+            canvas.width = kFrameWidth * across;
+            canvas.height = kFrameHeight * down;
+        }
+        requestDraw();
+    }
+
+    function draw() {
+        drawPending = false;
+        const module = exports();
+        if (!module || ended) {
+            return;
+        }
+        const lit = Math.floor(performance.now() / kBlinkHalfPeriodMs) % 2 === 0;
+        const address = module._crendox_web_render(lit ? 1 : 0);
+        const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, address, kFrameWidth * kFrameHeight * 4);
+        frameContext.putImageData(new ImageData(pixels, kFrameWidth, kFrameHeight), 0, 0);
+        context.imageSmoothingEnabled = false;
+        context.drawImage(frame, 0, 0, canvas.width, canvas.height);
+        if (firstFrameMs === null) {
+            firstFrameMs = performance.now();
+        }
+    }
+
+    function requestDraw() {
+        if (!drawPending) {
+            drawPending = true;
+            requestAnimationFrame(draw);
+        }
+    }
+
+    function screenText() {
+        const module = exports();
+        if (!module) {
+            return lastScreen;
+        }
+        const heap = module.HEAPU8;
+        const start = module._crendox_web_screen_text();
+        const end = heap.indexOf(0, start);
+        lastScreen = new TextDecoder().decode(heap.subarray(start, end));
+        return lastScreen;
+    }
+
+    function toggleFullScreen() {
+        if (document.fullscreenElement) {
+            document.exitFullscreen();
+        } else if (frameArea.requestFullscreen) {
+            frameArea.requestFullscreen().catch(() => {});
+        }
+    }
+
+    // AltGr is Ctrl+Alt on some systems; it types characters, so it is no shortcut.
+    function modifiers(event) {
+        const altGraph = event.getModifierState && event.getModifierState("AltGraph");
+        return {
+            shift: event.shiftKey,
+            ctrl: event.ctrlKey && !altGraph,
+            alt: event.altKey && !altGraph,
+            meta: event.metaKey,
+        };
+    }
+
+    function keyDown(event) {
+        const held = modifiers(event);
+        if (event.key === "Enter" && held.alt) {
+            event.preventDefault();
+            toggleFullScreen();
+            return;
+        }
+        const module = exports();
+        if (!module || ended || event.isComposing) {
+            return;
+        }
+        const name = module._crendox_web_key_name();
+        const room = module.HEAPU8.subarray(name, name + 63);
+        const written = new TextEncoder().encodeInto(event.key, room).written;
+        module.HEAPU8[name + written] = 0;
+        if (module._crendox_web_key(held.shift, held.ctrl, held.alt, held.meta)) {
+            event.preventDefault();
+            if (keyWaiter) {
+                const wake = keyWaiter;
+                keyWaiter = null;
+                wake();
+            }
+        }
+    }
+
+    function programEnded(exitCode) {
+        ended = true;
+        document.getElementById("program").hidden = true;
+        document.getElementById("ended").hidden = false;
+        if (exitCode !== 0) {
+            document.getElementById("ended-reason").textContent = `It stopped with exit code ${exitCode}.`;
+        }
+        document.getElementById("play-again").focus();
+    }
+
+    window.addEventListener("keydown", keyDown);
+    window.addEventListener("resize", layout);
+    document.addEventListener("fullscreenchange", layout);
+    integerBox.addEventListener("change", layout);
+    document.getElementById("full-screen").addEventListener("click", toggleFullScreen);
+    document.getElementById("play-again").addEventListener("click", () => location.reload());
+    canvas.addEventListener("click", () => canvas.focus());
+    setInterval(requestDraw, kBlinkHalfPeriodMs);
+    layout();
+
+    // A read-only view of the program for scripts and tests.
+    Object.defineProperty(window, "crendox", {
+        value: Object.freeze({
+            screenText,
+            screenRows: () => screenText().split("\n").slice(0, 25),
+            firstFrameMs: () => firstFrameMs,
+            ended: () => ended,
+        }),
+    });
+
+    return {
+        screenChanged: requestDraw,
+        nextKey: () => new Promise((wake) => { keyWaiter = wake; }),
+        speaker: (timeMs, hz) => speakerListeners.forEach((listener) => listener(timeMs, hz)),
+        programEnded,
+        onSpeaker: (listener) => speakerListeners.push(listener),
+    };
+})();
+
+var Module = {
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+    onAbort: (what) => {
+        crendoxPage.programEnded(1);
+        document.getElementById("ended-reason").textContent = `It stopped on an error: ${what}`;
+    },
+};
