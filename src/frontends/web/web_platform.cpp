@@ -11,7 +11,8 @@ namespace {
 // The page (index.html's script) does the drawing, the keys and the sound.
 EM_JS(void, page_screen_changed, (), { crendoxPage.screenChanged(); });
 EM_ASYNC_JS(void, page_next_key, (), { await crendoxPage.nextKey(); });
-EM_JS(void, page_speaker, (double time_ms, int hz), { crendoxPage.speaker(time_ms, hz); });
+EM_JS(void, page_speaker, (double time_ms, int hz, double origin_ms),
+      { crendoxPage.speaker(time_ms, hz, origin_ms); });
 
 }  // namespace
 
@@ -68,8 +69,8 @@ void WebPlatform::show_changes() {
     }
 }
 
-void WebPlatform::sound(int hz) { page_speaker(static_cast<double>(program_ms_), hz); }
+void WebPlatform::sound(int hz) { page_speaker(static_cast<double>(program_ms_), hz, origin_); }
 
-void WebPlatform::silence() { page_speaker(static_cast<double>(program_ms_), 0); }
+void WebPlatform::silence() { page_speaker(static_cast<double>(program_ms_), 0, origin_); }
 
 }  // namespace crendox

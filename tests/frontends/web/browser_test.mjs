@@ -1,6 +1,6 @@
 // Plays the web page in headless Chromium over the DevTools protocol: answers the opening
 // questions, reaches the menu (its text through the page's read-only hook, one cell's pixels
-// on the canvas), leaves with '0' and expects the end page.
+// on the canvas), leaves with '0', expects the end page and plays again from it.
 //
 // node browser_test.mjs SITE_DIR [--chromium PATH] [--screenshot FILE.png]
 import { spawn } from "node:child_process";
@@ -144,7 +144,18 @@ class Page {
         return reply.result.value;
     }
 
-    screen() { return this.evaluate("window.crendox ? window.crendox.screenText() : ''"); }
+    // Empty while the page is loading.
+    screen() { return this.evaluate("window.crendox ? window.crendox.screenText() : ''").catch(() => ""); }
+
+    async click(selector) {
+        const box = await this.evaluate(`(() => {
+            const box = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+            return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+        })()`);
+        for (const type of ["mousePressed", "mouseReleased"]) {
+            await this.send("Input.dispatchMouseEvent", { type, ...box, button: "left", clickCount: 1 });
+        }
+    }
 
     async type(key) {
         const code = /[a-z]/i.test(key) ? `Key${key.toUpperCase()}` : /[0-9]/.test(key) ? `Digit${key}` : "Space";
@@ -222,6 +233,8 @@ async function playToTheEnd(page, options) {
     await until("the end page", () => page.evaluate(
         "window.crendox.ended() && !document.getElementById('ended').hidden && " +
         "document.getElementById('play-again') !== null"));
+    await page.click("#play-again");
+    await page.waitForText("QUERES SOM?");
     return firstFrameMs;
 }
 
@@ -241,7 +254,7 @@ async function main() {
         page = await openPage(devTools, url);
         const firstFrameMs = await playToTheEnd(page, options);
         console.log(`load to first frame: ${firstFrameMs.toFixed(0)} ms`);
-        console.log("the page played from its first question to its end page");
+        console.log("the page played from its first question to its end page and again");
     } catch (error) {
         failed = true;
         console.error(`FAILED: ${error.message}`);
@@ -252,10 +265,12 @@ async function main() {
         console.error(`chromium:\n${errors().slice(-2000)}`);
     } finally {
         clearTimeout(watchdog);
-        await devTools.send("Browser.close").catch(() => {});
-        browser.kill();
+        const exited = new Promise((done) => browser.once("exit", done));
+        await Promise.race([devTools.send("Browser.close"), exited]).catch(() => {});
+        await Promise.race([exited, new Promise((done) => setTimeout(done, 5000))]);
+        browser.kill("SIGKILL");
         server.close();
-        rmSync(profile, { recursive: true, force: true });
+        rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
     }
     process.exit(failed ? 1 : 0);
 }

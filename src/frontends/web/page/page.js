@@ -23,7 +23,6 @@ const crendoxPage = (() => {
     let firstFrameMs = null;
     let ended = false;
     let lastScreen = "";
-    const speakerListeners = [];
 
     function exports() {
         return typeof Module === "object" && Module.calledRun ? Module : null;
@@ -115,6 +114,7 @@ const crendoxPage = (() => {
     }
 
     function keyDown(event) {
+        speaker.start(true);
         const held = modifiers(event);
         if (event.key === "Enter" && held.alt) {
             event.preventDefault();
@@ -139,6 +139,84 @@ const crendoxPage = (() => {
         }
     }
 
+    // The speaker through Web Audio: the synthesiser runs in an audio worklet, a fixed latency
+    // behind program time. Browsers let sound start only after a key or a click; until then,
+    // and wherever audio cannot be had, the speaker is silent and the program keeps its time.
+    const speaker = (() => {
+        const kLatencyMs = 30;
+        const kClockReadingMs = 250;
+        const stateLine = document.getElementById("sound-state");
+        let context = null;
+        let node = null;
+        let state = "waiting";
+        let originMs = 0;
+        let gestured = false;
+
+        function say(newState, text) {
+            state = newState;
+            stateLine.textContent = text;
+        }
+
+        function clockReading() {
+            return { performanceMs: performance.now(), contextTime: context.currentTime, originMs };
+        }
+
+        async function open() {
+            context = new AudioContext({ latencyHint: "interactive" });
+            const [wasm] = await Promise.all([
+                fetch("speaker.wasm").then((response) => {
+                    if (!response.ok) {
+                        throw new Error("the synthesiser was not built");
+                    }
+                    return response.arrayBuffer();
+                }),
+                context.audioWorklet.addModule("speaker-worklet.js"),
+            ]);
+            node = new AudioWorkletNode(context, "crendox-speaker", {
+                numberOfInputs: 0,
+                outputChannelCount: [1],
+                processorOptions: { wasm, latencyMs: kLatencyMs },
+            });
+            node.connect(context.destination);
+            setInterval(() => node.port.postMessage({ clock: clockReading() }), kClockReadingMs);
+        }
+
+        // At load, and again at every key or click until the sound is on.
+        async function start(byPlayer) {
+            gestured = gestured || byPlayer;
+            if (state === "starting" || state === "on" || state === "unavailable") {
+                return;
+            }
+            say("starting", "Starting the sound...");
+            try {
+                if (!context) {
+                    await open();
+                }
+                if (context.state !== "running" && gestured) {
+                    await context.resume();
+                }
+            } catch (error) {
+                node = null;
+                say("unavailable", `No sound here (${error.message}).`);
+                return;
+            }
+            if (context.state === "running") {
+                say("on", "Sound on.");
+            } else {
+                say("blocked", "Sound starts with the first key or click.");
+            }
+        }
+
+        function play(timeMs, hz, programOriginMs) {
+            originMs = programOriginMs;
+            if (state === "on") {
+                node.port.postMessage({ clock: clockReading(), events: [[timeMs, hz]] });
+            }
+        }
+
+        return { start, play, state: () => state };
+    })();
+
     function programEnded(exitCode) {
         ended = true;
         document.getElementById("program").hidden = true;
@@ -156,6 +234,9 @@ const crendoxPage = (() => {
     document.getElementById("full-screen").addEventListener("click", toggleFullScreen);
     document.getElementById("play-again").addEventListener("click", () => location.reload());
     canvas.addEventListener("click", () => canvas.focus());
+    window.addEventListener("pointerdown", () => speaker.start(true));
+    // Where the browser lets sound start by itself, it starts with the page.
+    speaker.start(false);
     setInterval(requestDraw, kBlinkHalfPeriodMs);
     layout();
 
@@ -166,15 +247,15 @@ const crendoxPage = (() => {
             screenRows: () => screenText().split("\n").slice(0, 25),
             firstFrameMs: () => firstFrameMs,
             ended: () => ended,
+            sound: () => speaker.state(),
         }),
     });
 
     return {
         screenChanged: requestDraw,
         nextKey: () => new Promise((wake) => { keyWaiter = wake; }),
-        speaker: (timeMs, hz) => speakerListeners.forEach((listener) => listener(timeMs, hz)),
+        speaker: speaker.play,
         programEnded,
-        onSpeaker: (listener) => speakerListeners.push(listener),
     };
 })();
 
