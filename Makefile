@@ -13,6 +13,9 @@ BENCH_PACKAGES := libbenchmark-dev
 WEB_PACKAGES := emscripten node-acorn python3
 WEB_TEST_PACKAGES := chromium
 WEB_BUILD_DIR ?= build-web
+# Files of the build machine that the cross build's searches, kept to emscripten's own tree, miss.
+WEB_HOST_FILES := -DCRENDOX_CONSOLE_FONT=/usr/share/consolefonts/default8x16.psf.gz \
+    -DCRENDOX_CP437_MAP=/usr/share/consoletrans/cp437.sfm.gz
 WEB_PORT ?= 8080
 
 .PHONY: build run run-window test bench deps test-deps web web-deps serve-web install uninstall package format format-check lint clean
@@ -42,7 +45,8 @@ web serve-web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PA
 
 web:
 	@tools/ensure-deps $(WEB_PACKAGES)
-	emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCRENDOX_TESTS=OFF $(WEB_CMAKE_FLAGS) >/dev/null
+	emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCRENDOX_TESTS=OFF \
+	    -DCMAKE_CROSSCOMPILING_EMULATOR="$$(command -v node)" $(WEB_HOST_FILES) $(WEB_CMAKE_FLAGS) >/dev/null
 	cmake --build $(WEB_BUILD_DIR) --target crendox-web -j $(JOBS)
 
 web-deps:

@@ -213,6 +213,10 @@ async function playToTheEnd(page, options) {
     await page.waitForText("QUERES SOM?");
     const firstFrameMs = await until("the first frame", () => page.evaluate("window.crendox.firstFrameMs()"));
     await page.type("s");
+    const sound = await until("the sound to start", async () => {
+        const state = await page.evaluate("window.crendox.sound()");
+        return state === "starting" || state === "waiting" ? null : state;
+    });
     await page.waitForText("QUERES COR?");
     await page.type("s");
     // The title sequence plays for a few seconds, then waits for this key.
@@ -235,7 +239,7 @@ async function playToTheEnd(page, options) {
         "document.getElementById('play-again') !== null"));
     await page.click("#play-again");
     await page.waitForText("QUERES SOM?");
-    return firstFrameMs;
+    return { firstFrameMs, sound };
 }
 
 async function main() {
@@ -252,8 +256,8 @@ async function main() {
     let failed = false;
     try {
         page = await openPage(devTools, url);
-        const firstFrameMs = await playToTheEnd(page, options);
-        console.log(`load to first frame: ${firstFrameMs.toFixed(0)} ms`);
+        const { firstFrameMs, sound } = await playToTheEnd(page, options);
+        console.log(`load to first frame: ${firstFrameMs.toFixed(0)} ms; sound: ${sound}`);
         console.log("the page played from its first question to its end page and again");
     } catch (error) {
         failed = true;
