@@ -190,12 +190,9 @@ void Hanoi::ask_move() {
 void Hanoi::check_move() {
     const int from = state_.move_from;
     const int to = state_.move_to;
-    state_.move_legal = true;
-    if (from == to || state_.pole_height[from] == 0) {
-        state_.move_legal = false;
-    } else if (state_.pole_height[to] != 0 && top_disc(from) >= top_disc(to)) {
-        state_.move_legal = false;
-    }
+    const bool refused = from == to || state_.pole_height[from] == 0 ||
+                         (state_.pole_height[to] != 0 && top_disc(from) >= top_disc(to));
+    state_.move_legal = !refused;
 }
 
 void Hanoi::perform_move() {
@@ -236,7 +233,7 @@ void Hanoi::show_hanoi_success() {
     wait_key();
 }
 
-void Hanoi::show_hanoi_legend() {
+void Hanoi::show_hanoi_legend() const {
     const SoundSwitchedFor page_sound(state_.legend_sound);
     set_paper(0);
     clear_screen();
@@ -255,7 +252,7 @@ void Hanoi::show_hanoi_legend() {
     set_ink(2);
 }
 
-void Hanoi::draw_hanoi_scene() {
+void Hanoi::draw_hanoi_scene() const {
     goto_cell(kBaseRow, state_.pole_column[1]);
     set_ink(kPoleInk);
     write(kBaseUnderPole);
@@ -280,13 +277,13 @@ void Hanoi::draw_hanoi_scene() {
 }
 
 // Bare pole levels are light blue, discs green.
-void Hanoi::draw_level(int row, int column, int disc) {
+void Hanoi::draw_level(int row, int column, int disc) const {
     goto_cell(row, column);
     set_ink(disc == 0 ? kPoleInk : kDiscInk);
     write(state_.disc_picture[disc]);
 }
 
-void Hanoi::draw_pole(int pole) {
+void Hanoi::draw_pole(int pole) const {
     for (int level = 1; level <= kLevelCount; ++level) {
         draw_level(kBaseRow - level, state_.pole_column[pole], state_.pole_discs[pole][level]);
     }
@@ -294,7 +291,7 @@ void Hanoi::draw_pole(int pole) {
 }
 
 // Called after the state has changed: the disc is already on top of the destination pole.
-void Hanoi::animate_move() {
+void Hanoi::animate_move() const {
     const int disc = top_disc(state_.move_to);
     const int from_column = state_.pole_column[state_.move_from];
     const int to_column = state_.pole_column[state_.move_to];
@@ -319,7 +316,7 @@ void Hanoi::animate_move() {
     }
 }
 
-void Hanoi::show_move_count() {
+void Hanoi::show_move_count() const {
     goto_cell(1, 0);
     write("movimento  actual : ");
     write_number(state_.move_count);

@@ -39,17 +39,18 @@ private:
     void check_move();
     void perform_move();
     void judge_tower();
-    void show_hanoi_success();
+    static void show_hanoi_success();
 
-    void show_hanoi_legend();
-    void draw_hanoi_scene();
-    void draw_pole(int pole);
-    void animate_move();
-    void show_move_count();
+    // The drawing reads the state and never changes it.
+    void show_hanoi_legend() const;
+    void draw_hanoi_scene() const;
+    void draw_pole(int pole) const;
+    void animate_move() const;
+    void show_move_count() const;
 
     [[nodiscard]] bool tower_complete() const;
     [[nodiscard]] int top_disc(int pole) const;
-    void draw_level(int row, int column, int disc);
+    void draw_level(int row, int column, int disc) const;
 
     HanoiState state_;
 };

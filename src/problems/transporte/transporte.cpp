@@ -300,7 +300,7 @@ void Transporte::show_transporte_page() {
     wait_key();
 }
 
-void Transporte::draw_board_screen() {
+void Transporte::draw_board_screen() const {
     clear_screen();
     goto_cell(0, 0);
     write("movimento  actual = ");
@@ -321,7 +321,7 @@ void Transporte::draw_board_screen() {
     }
 }
 
-void Transporte::draw_piece(int piece) {
+void Transporte::draw_piece(int piece) const {
     const PieceRect& at = state_.pieces[piece];
     if (state_.grabbed) {
         set_ink(kHeldInk);
@@ -341,7 +341,7 @@ void Transporte::draw_piece(int piece) {
     set_ink(kTextInk);
 }
 
-void Transporte::erase_piece(int piece) {
+void Transporte::erase_piece(int piece) const {
     const PieceRect& at = state_.pieces[piece];
     const std::string blanks(static_cast<std::size_t>(screen_width(at)), ' ');
     if (state_.grabbed) {
@@ -361,13 +361,15 @@ void Transporte::erase_piece(int piece) {
     write(blanks);
 }
 
-void Transporte::show_move_count() {
+void Transporte::show_move_count() const {
     goto_cell(0, 0);
     write("movimento  actual : ");
     write_number(state_.moves);
 }
 
-void Transporte::place_board_cursor() { goto_cell(4 * state_.cursor_row + 1, 8 * state_.cursor_col + 15); }
+void Transporte::place_board_cursor() const {
+    goto_cell(4 * state_.cursor_row + 1, 8 * state_.cursor_col + 15);
+}
 
 void play_transporte() {
     Transporte transporte;

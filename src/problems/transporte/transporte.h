@@ -49,15 +49,16 @@ private:
     [[nodiscard]] bool can_slide_right() const;
     void slide_piece(std::uint8_t key);
     void check_move_count();
-    void show_too_many_moves();
-    void show_transporte_success();
+    static void show_too_many_moves();
+    static void show_transporte_success();
 
-    void show_transporte_page();
-    void draw_board_screen();
-    void draw_piece(int piece);
-    void erase_piece(int piece);
-    void show_move_count();
-    void place_board_cursor();
+    // The drawing reads the state and never changes it.
+    static void show_transporte_page();
+    void draw_board_screen() const;
+    void draw_piece(int piece) const;
+    void erase_piece(int piece) const;
+    void show_move_count() const;
+    void place_board_cursor() const;
 
     void move_cursor(std::uint8_t key);
     [[nodiscard]] bool strip_is_empty(int top, int left, int bottom, int right) const;

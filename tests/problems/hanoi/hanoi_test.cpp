@@ -71,7 +71,7 @@ std::string optimal_moves(int discs, int to) {
     return keys;
 }
 
-std::string disc_key(int discs) { return std::string(1, static_cast<char>('0' + discs % 10)); }
+std::string disc_key(int discs) { return std::string{static_cast<char>('0' + discs % 10)}; }
 
 // The smallest disc back and forth between poles 1 and 3: never a complete tower.
 std::string toggles(int moves) {
@@ -123,17 +123,18 @@ int legend_word_ends() {
 }
 
 // True when the speaker log ends with `count` prompt beeps back to back: a wait for that many keys.
-bool ends_with_prompt_beeps(const ScriptedPlatform& platform, int count) {
+bool ends_with_prompt_beeps(const ScriptedPlatform& platform, std::size_t count) {
     const auto& log = platform.speaker_log();
-    if (log.size() < static_cast<std::size_t>(2 * count)) {
+    if (log.size() < 2 * count) {
         return false;
     }
     const std::int64_t last = log.back().time_ms;
-    for (int i = 0; i < count; ++i) {
-        const SpeakerEvent& start = log[log.size() - 2 * static_cast<std::size_t>(i) - 2];
-        const SpeakerEvent& stop = log[log.size() - 2 * static_cast<std::size_t>(i) - 1];
-        if (start.hz != 400 || stop.hz != 0 || stop.time_ms != last - 100 * i ||
-            start.time_ms != last - 100 * (i + 1)) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const SpeakerEvent& start = log[log.size() - 2 * i - 2];
+        const SpeakerEvent& stop = log[log.size() - 2 * i - 1];
+        const auto back = static_cast<std::int64_t>(100 * i);
+        if (start.hz != 400 || stop.hz != 0 || stop.time_ms != last - back ||
+            start.time_ms != last - back - 100) {
             return false;
         }
     }
@@ -499,7 +500,7 @@ TEST(HanoiLegend, PageGrowsFromTheBottomAndTheQuestionSitsBelowIt) {
 }
 
 TEST(HanoiLegend, IsTypedSilentlyTheSecondTimeAtTheSamePaceAndLeavesTheSoundSwitch) {
-    const std::int64_t page_ms = 100 * legend_word_ends();
+    const std::int64_t page_ms = std::int64_t{100} * legend_word_ends();
     for (const bool sound : {true, false}) {
         SCOPED_TRACE(sound);
         HanoiRun run("6\x1b", sound);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <deque>
 #include <optional>
+#include <ranges>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -112,9 +113,9 @@ std::vector<Slide> shortest_solution(std::optional<int> parity) {
             }
             std::vector<Slide> slides(static_cast<std::size_t>(distance));
             std::uint64_t code = shape_code(layout);
-            for (auto slide = slides.rbegin(); slide != slides.rend(); ++slide) {
+            for (Slide& slide : std::views::reverse(slides)) {
                 const Visit& visit = visited.at(code);
-                *slide = visit.slide;
+                slide = visit.slide;
                 code = visit.parent;
             }
             return slides;
