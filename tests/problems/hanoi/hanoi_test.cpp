@@ -544,7 +544,10 @@ TEST(HanoiProgram, SolvedFromTheMenuItLeavesTheMenuWithoutIt) {
     for (int row = 15; row < kScreenRows; ++row) {
         EXPECT_EQ(platform.row(row), menu[static_cast<std::size_t>(row - 15)]) << row;
     }
-    EXPECT_EQ(count_hz(platform, kSweepStartHz), 5);
+    // Only the victory tune's five sweeps are new since the first menu; the title has its own.
+    ScriptedPlatform to_menu(kToFirstMenu);
+    run_scripted(to_menu);
+    EXPECT_EQ(count_hz(platform, kSweepStartHz) - count_hz(to_menu, kSweepStartHz), 5);
 }
 
 }  // namespace
