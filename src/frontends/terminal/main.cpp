@@ -25,6 +25,8 @@ struct Attachment {
     ~Attachment() { detach_platform(); }
     Attachment(const Attachment&) = delete;
     Attachment& operator=(const Attachment&) = delete;
+    Attachment(Attachment&&) = delete;
+    Attachment& operator=(Attachment&&) = delete;
 };
 
 int play_in_terminal() {

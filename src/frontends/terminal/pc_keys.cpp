@@ -94,10 +94,10 @@ std::string character_bytes(std::uint32_t code) {
         default: break;
     }
     if (code < 0x80) {
-        return std::string(1, static_cast<char>(code));
+        return std::string{static_cast<char>(code)};
     }
     const auto byte = cp437_byte(static_cast<char32_t>(code));
-    return byte ? std::string(1, static_cast<char>(*byte)) : std::string{};
+    return byte ? std::string{static_cast<char>(*byte)} : std::string{};
 }
 
 std::string key_bytes(const TerminalKey& key) {

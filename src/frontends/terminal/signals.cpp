@@ -28,7 +28,7 @@ constexpr std::array kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 void wake() {
     const int saved_errno = errno;
     const char byte = 1;
-    (void)!write(wakeup_pipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = write(wakeup_pipe[1], &byte, 1);
     errno = saved_errno;
 }
 
@@ -45,7 +45,8 @@ extern "C" void on_resize(int /*signal*/) {
 }
 
 extern "C" void on_crash(int signal) {
-    (void)!write(STDOUT_FILENO, crash_sequence.data(), crash_sequence_length);
+    [[maybe_unused]] const ssize_t written =
+        write(STDOUT_FILENO, crash_sequence.data(), crash_sequence_length);
     tcsetattr(STDIN_FILENO, TCSANOW, &crash_modes);
     std::raise(signal);
 }

@@ -48,8 +48,9 @@ void stop_flow_control() {
 std::string capability(const char* name) {
     const char* value = tigetstr(name);
     // The library answers (char*)-1 for a name that is not a string capability.
-    if (value == nullptr ||
-        value == reinterpret_cast<const char*>(-1)) {  // NOLINT(performance-no-int-to-ptr)
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
+    const bool missing = value == nullptr || value == reinterpret_cast<const char*>(-1);
+    if (missing) {
         return {};
     }
     return value;
@@ -61,6 +62,31 @@ void check_stop() {
     }
 }
 
+// Starts the terminal library on the terminal, with the way back for a crash ready first.
+::screen* take_over_terminal() {
+    use_utf8_locale();
+    termios shell_modes{};
+    tcgetattr(STDIN_FILENO, &shell_modes);
+    ::screen* terminal = newterm(nullptr, stdout, stdin);
+    if (terminal == nullptr) {
+        const char* type = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe)
+        throw TerminalUnavailable(std::string("cannot drive a terminal of type \"") +
+                                  (type != nullptr ? type : "") + "\"");
+    }
+    signals::restore_terminal_on_crash(
+        shell_modes, capability("sgr0") + capability("cnorm") + capability("rmkx") + capability("rmcup"));
+    return terminal;
+}
+
+bool big_enough() { return LINES >= kScreenRows && COLS >= kScreenColumns; }
+
+void wait_for_signal() {
+    pollfd wakeup{signals::wakeup_fd(), POLLIN, 0};
+    poll(&wakeup, 1, -1);
+    signals::drain_wakeups();
+    check_stop();
+}
+
 }  // namespace
 
 struct Terminal::Look {
@@ -68,18 +94,7 @@ struct Terminal::Look {
     short pair = 0;
 };
 
-Terminal::Terminal() {
-    use_utf8_locale();
-    termios shell_modes{};
-    tcgetattr(STDIN_FILENO, &shell_modes);
-    terminal_ = newterm(nullptr, stdout, stdin);
-    if (terminal_ == nullptr) {
-        const char* type = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe)
-        throw TerminalUnavailable(std::string("cannot drive a terminal of type \"") + (type ? type : "") +
-                                  "\"");
-    }
-    signals::restore_terminal_on_crash(
-        shell_modes, capability("sgr0") + capability("cnorm") + capability("rmkx") + capability("rmcup"));
+Terminal::Terminal() : terminal_(take_over_terminal()) {
     cbreak();
     noecho();
     nonl();
@@ -194,8 +209,6 @@ void Terminal::follow_resize() {
     changed_ = true;
 }
 
-bool Terminal::big_enough() const { return LINES >= kScreenRows && COLS >= kScreenColumns; }
-
 void Terminal::show_size_request() {
     erase();
     curs_set(0);
@@ -210,13 +223,6 @@ void Terminal::show_size_request() {
     }
     refresh();
     shown_valid_ = false;
-}
-
-void Terminal::wait_for_signal() {
-    pollfd wakeup{signals::wakeup_fd(), POLLIN, 0};
-    poll(&wakeup, 1, -1);
-    signals::drain_wakeups();
-    check_stop();
 }
 
 // Blocks in the kernel until a key or a signal arrives.
@@ -260,7 +266,7 @@ void Terminal::draw_changed_rows() {
     }
     std::array<cchar_t, kScreenColumns> row_cells{};
     for (int row = 0; row < kScreenRows; ++row) {
-        const auto first = static_cast<std::size_t>(row * kScreenColumns);
+        const auto first = static_cast<std::size_t>(row) * kScreenColumns;
         bool row_changed = !shown_valid_;
         for (int column = 0; column < kScreenColumns && !row_changed; ++column) {
             row_changed = shown_.at(first + static_cast<std::size_t>(column)) != buffer().cell(row, column);

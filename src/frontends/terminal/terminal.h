@@ -29,6 +29,8 @@ public:
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
+    Terminal(Terminal&&) = delete;
+    Terminal& operator=(Terminal&&) = delete;
 
     std::uint8_t read_byte() override;
     void wait_ms(int ms) override;
@@ -47,9 +49,7 @@ private:
     [[nodiscard]] Look look_of(const Cell& cell);
     [[nodiscard]] bool serve_signals_in_wait();
     void follow_resize();
-    [[nodiscard]] bool big_enough() const;
     void show_size_request();
-    void wait_for_signal();
     void wait_for_keys();
     void take_typed_keys();
     void draw_changed_rows();

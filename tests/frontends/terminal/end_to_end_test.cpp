@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,10 +34,10 @@ Command run(const std::string& command) {
     if (pipe == nullptr) {
         return result;
     }
-    char buffer[4096];
+    std::array<char, 4096> buffer{};
     std::size_t length = 0;
-    while ((length = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        result.output.append(buffer, length);
+    while ((length = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+        result.output.append(buffer.data(), length);
     }
     const int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -99,6 +101,8 @@ public:
     }
     CrendoxPane(const CrendoxPane&) = delete;
     CrendoxPane& operator=(const CrendoxPane&) = delete;
+    CrendoxPane(CrendoxPane&&) = delete;
+    CrendoxPane& operator=(CrendoxPane&&) = delete;
 
     [[nodiscard]] bool started() const { return started_; }
 
@@ -106,7 +110,7 @@ public:
         return run("tmux -S '" + (folder_ / "socket").string() + "' -f /dev/null " + arguments);
     }
 
-    std::vector<std::string> rows() const {
+    [[nodiscard]] std::vector<std::string> rows() const {
         std::vector<std::string> lines;
         std::istringstream text(tmux("capture-pane -p -t crendox").output);
         for (std::string line; std::getline(text, line);) {
@@ -116,13 +120,13 @@ public:
         return lines;
     }
 
-    bool shows_menu() const {
+    [[nodiscard]] bool shows_menu() const {
         const auto lines = rows();
         return lines.size() == 25 && std::equal(kMenuRows.begin(), kMenuRows.end(), lines.begin() + 14);
     }
 
     // The opening page and the title, when there are any, take 'S' for every question and key.
-    bool reach_menu() const {
+    [[nodiscard]] bool reach_menu() const {
         auto last_key = std::chrono::steady_clock::now();
         return eventually([&] {
             if (shows_menu()) {
@@ -138,17 +142,17 @@ public:
 
     void send(const std::string& keys) const { tmux("send-keys -t crendox " + keys); }
 
-    std::string pane_flags() const {
+    [[nodiscard]] std::string pane_flags() const {
         auto flags =
             tmux("display-message -p -t crendox 'alternate=#{alternate_on} cursor=#{cursor_flag}'").output;
         flags.erase(flags.find_last_not_of('\n') + 1);
         return flags;
     }
 
-    pid_t crendox_pid() const { return std::stoi(read_file(folder_ / "pid")); }
+    [[nodiscard]] pid_t crendox_pid() const { return std::stoi(read_file(folder_ / "pid")); }
 
     // The exit status of crendox, once it has ended.
-    int exit_status() const {
+    [[nodiscard]] int exit_status() const {
         if (!eventually([&] { return fs::exists(folder_ / "status"); })) {
             return -1;
         }
@@ -156,7 +160,7 @@ public:
     }
 
     // The terminal modes the shell found after crendox, one word each ("echo", "-echo", ...).
-    std::vector<std::string> modes_after() const {
+    [[nodiscard]] std::vector<std::string> modes_after() const {
         std::istringstream text(read_file(folder_ / "stty"));
         std::vector<std::string> words;
         for (std::string word; text >> word;) {
@@ -222,6 +226,8 @@ struct StopCase {
     int signal;        // sent to the process
     int exit_status;
 };
+
+void PrintTo(const StopCase& stop_case, std::ostream* out) { *out << stop_case.name; }
 
 class Stopping : public EndToEnd, public testing::WithParamInterface<StopCase> {};
 

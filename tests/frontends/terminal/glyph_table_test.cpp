@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cwchar>
 #include <optional>
+#include <ostream>
 
 #include "frontends/common/cp437.h"
 
@@ -14,6 +15,11 @@ struct GlyphCase {
     std::uint8_t byte;
     char32_t glyph;
 };
+
+void PrintTo(const GlyphCase& glyph_case, std::ostream* out) {
+    *out << "byte " << static_cast<int>(glyph_case.byte) << " U+" << std::hex
+         << static_cast<std::uint32_t>(glyph_case.glyph);
+}
 
 class Glyphs : public testing::TestWithParam<GlyphCase> {};
 
@@ -51,6 +57,10 @@ struct TypedCase {
     char32_t typed;
     std::optional<std::uint8_t> byte;
 };
+
+void PrintTo(const TypedCase& typed_case, std::ostream* out) {
+    *out << "U+" << std::hex << static_cast<std::uint32_t>(typed_case.typed);
+}
 
 class TypedCharacters : public testing::TestWithParam<TypedCase> {};
 

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct KeyCase {
     std::vector<TerminalKey> burst;
     std::string bytes;
 };
+
+void PrintTo(const KeyCase& key_case, std::ostream* out) { *out << key_case.name; }
 
 class PcKeys : public testing::TestWithParam<KeyCase> {};
 
