@@ -36,7 +36,7 @@ int play_in_terminal() {
     Platform platform{terminal, terminal, speaker, terminal};
     const Attachment attachment(platform);
     const int exit_code = run_crendox();
-    terminal.present();
+    terminal.show_last_frame();
     return exit_code;
 }
 

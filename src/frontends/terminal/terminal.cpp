@@ -182,6 +182,19 @@ void Terminal::present() {
         }
         curs_set(1);
     }
+    draw_frame();
+}
+
+void Terminal::show_last_frame() {
+    if (signals::take_resize()) {
+        follow_resize();
+    }
+    if (big_enough()) {
+        draw_frame();
+    }
+}
+
+void Terminal::draw_frame() {
     draw_changed_rows();
     refresh();
     last_frame_ns_ = clock_.elapsed_ns();

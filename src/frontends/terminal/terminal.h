@@ -36,8 +36,8 @@ public:
     void wait_ms(int ms) override;
     [[nodiscard]] std::int64_t now_ms() const override { return clock_.now_ms(); }
 
-    // Shows the screen as the program left it; waits while the terminal is too small for it.
-    void present();
+    // Shows the screen as the program left it, at its end.
+    void show_last_frame();
 
 protected:
     void before_change() override;
@@ -45,6 +45,8 @@ protected:
 private:
     struct Look;
 
+    // Shows the screen as the program left it; waits while the terminal is too small for it.
+    void present();
     void start_colours();
     [[nodiscard]] Look look_of(const Cell& cell);
     [[nodiscard]] bool serve_signals_in_wait();
@@ -52,6 +54,7 @@ private:
     void show_size_request();
     void wait_for_keys();
     void take_typed_keys();
+    void draw_frame();
     void draw_changed_rows();
 
     RealClock clock_;
