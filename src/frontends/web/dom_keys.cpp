@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "frontends/common/cp437.h"
+
 namespace crendox {
 
 namespace {
@@ -41,6 +43,27 @@ std::optional<std::string> named_key(std::string_view key, bool shift) {
     return std::nullopt;
 }
 
+// The one character a printable key's value names, decoded from its UTF-8.
+std::optional<char32_t> single_character(std::string_view key) {
+    if (key.empty()) {
+        return std::nullopt;
+    }
+    const auto lead = static_cast<unsigned char>(key[0]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || key.size() != length) {
+        return std::nullopt;
+    }
+    char32_t code = length == 1 ? lead : lead & (0x7FU >> length);
+    for (const char follower : key.substr(1)) {
+        const auto byte = static_cast<unsigned char>(follower);
+        if ((byte & 0xC0U) != 0x80) {
+            return std::nullopt;
+        }
+        code = (code << 6U) | (byte & 0x3FU);
+    }
+    return code;
+}
+
 }  // namespace
 
 std::string pc_key_bytes(std::string_view key, DomModifiers modifiers) {
@@ -50,10 +73,15 @@ std::string pc_key_bytes(std::string_view key, DomModifiers modifiers) {
     if (auto bytes = named_key(key, modifiers.shift)) {
         return *bytes;
     }
-    if (key.size() == 1 && key[0] >= ' ' && key[0] <= '~') {
+    const auto character = single_character(key);
+    if (!character || *character < U' ' || *character == 0x7F) {
+        return {};
+    }
+    if (*character < 0x80) {
         return std::string(key);
     }
-    return {};
+    const auto byte = cp437_byte(*character);
+    return byte ? std::string(1, static_cast<char>(*byte)) : std::string{};
 }
 
 }  // namespace crendox

@@ -14,7 +14,8 @@ struct DomModifiers {
 };
 
 // The bytes a PC keyboard would put in its buffer for a browser key press, named by the
-// event's `key` value ("ArrowUp", "Enter", "a", "7"): an extended key is 0 then its scan code.
+// event's `key` value ("ArrowUp", "Enter", "a", "ç"): an extended key is 0 then its scan code, a
+// typed character its code page 437 byte.
 // Empty for presses left to the browser, whose shortcuts the game needs none of.
 [[nodiscard]] std::string pc_key_bytes(std::string_view key, DomModifiers modifiers);
 

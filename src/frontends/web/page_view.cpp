@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "frontends/common/cp437.h"
+
 namespace crendox {
 
 namespace {
@@ -24,6 +26,19 @@ constexpr std::array<std::array<std::uint8_t, 3>, 16> kPalette{{
     {0xFF, 0xFF, 0x55},
     {0xFF, 0xFF, 0xFF},
 }};
+
+void append_utf8(std::string& text, char32_t code) {
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0U | (code >> 6U));
+        text += static_cast<char>(0x80U | (code & 0x3FU));
+    } else {
+        text += static_cast<char>(0xE0U | (code >> 12U));
+        text += static_cast<char>(0x80U | ((code >> 6U) & 0x3FU));
+        text += static_cast<char>(0x80U | (code & 0x3FU));
+    }
+}
 
 }  // namespace
 
@@ -53,7 +68,7 @@ const char* PageView::text() {
     text_.clear();
     for (int row = 0; row < kScreenRows; ++row) {
         for (const char glyph : screen_.row_text(row)) {
-            text_ += static_cast<unsigned char>(glyph) < 0x80 ? glyph : '?';
+            append_utf8(text_, cp437_glyph(static_cast<std::uint8_t>(glyph)));
         }
         text_ += '\n';
     }

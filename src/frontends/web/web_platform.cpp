@@ -69,8 +69,8 @@ void WebPlatform::show_changes() {
     }
 }
 
-void WebPlatform::sound(int hz) { page_speaker(static_cast<double>(program_ms_), hz, origin_); }
-
-void WebPlatform::silence() { page_speaker(static_cast<double>(program_ms_), 0, origin_); }
+void WebPlatform::play(const SpeakerEvent& event) {
+    page_speaker(static_cast<double>(event.time_ms), event.hz, origin_);
+}
 
 }  // namespace crendox

@@ -5,13 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/common/timed_speaker.h"
 #include "platform/platform.h"
+#include "platform/speaker_event.h"
 
 namespace crendox {
 
 // The four interfaces in a web page. The game's blocking key reads and waits become yields
-// to the browser (Asyncify), during which the page delivers keys and draws the screen.
-class WebPlatform final : public Screen, public Keyboard, public Speaker, public Clock {
+// to the browser (Asyncify), during which the page delivers keys and draws the screen; the
+// speaker's events go to the page's audio worklet with the moment program time began.
+class WebPlatform final : public Screen, public Keyboard, public Clock, public SpeakerSink {
 public:
     // Past this lag (a hidden tab, whose timers the browser slows) the timeline restarts from
     // now instead of rushing through the missed waits.
@@ -27,19 +30,19 @@ public:
     std::uint8_t read_byte() override;
     void wait_ms(int ms) override;
     [[nodiscard]] std::int64_t now_ms() const override { return program_ms_; }
+    void play(const SpeakerEvent& event) override;
 
     Platform& platform() { return platform_; }
 
 protected:
     void before_change() override { changed_ = true; }
-    void sound(int hz) override;
-    void silence() override;
 
 private:
     void show_changes();
     void yield_until(double deadline);
 
-    Platform platform_{*this, *this, *this, *this};
+    TimedSpeaker speaker_{*this, *this};
+    Platform platform_{*this, *this, speaker_, *this};
     std::deque<std::uint8_t> keys_;
     double origin_ = 0.0;
     std::int64_t program_ms_ = 0;

@@ -48,6 +48,10 @@ TEST(DomKeys, GiveWhatAPcKeyboardPutsInItsBuffer) {
         {"F1", kPlain, "\0;"sv},
         {"F10", kPlain, "\0D"sv},
         {"F1", kShift, "\0T"sv},
+        {"\xC3\xA7", kPlain, "\x87"},
+        {"\xC3\xA9", kPlain, "\x82"},
+        {"\xC3\x87", kShift, "\x80"},
+        {"\xC2\xBA", kPlain, "\xA7"},
     };
     for (const KeyCase& c : cases) {
         EXPECT_EQ(pc_key_bytes(c.key, c.modifiers), std::string(c.bytes)) << c.key;
@@ -56,10 +60,22 @@ TEST(DomKeys, GiveWhatAPcKeyboardPutsInItsBuffer) {
 
 TEST(DomKeys, LeaveTheBrowsersShortcutsAndUnknownKeysAlone) {
     const KeyCase cases[] = {
-        {"F5", kPlain, ""},           {"F11", kPlain, ""},    {"F12", kPlain, ""},      {"r", kCtrl, ""},
-        {"ArrowLeft", kAlt, ""},      {"d", kAlt, ""},        {"c", kMeta, ""},         {"Enter", kCtrl, ""},
-        {"Shift", kShift, ""},        {"Control", kCtrl, ""}, {"CapsLock", kPlain, ""}, {"Dead", kPlain, ""},
-        {"Unidentified", kPlain, ""}, {"", kPlain, ""},
+        {"F5", kPlain, ""},
+        {"F11", kPlain, ""},
+        {"F12", kPlain, ""},
+        {"r", kCtrl, ""},
+        {"ArrowLeft", kAlt, ""},
+        {"d", kAlt, ""},
+        {"c", kMeta, ""},
+        {"Enter", kCtrl, ""},
+        {"Shift", kShift, ""},
+        {"Control", kCtrl, ""},
+        {"CapsLock", kPlain, ""},
+        {"Dead", kPlain, ""},
+        {"Unidentified", kPlain, ""},
+        {"", kPlain, ""},
+        {"\xE2\x82\xAC", kPlain, ""},
+        {"\xC3", kPlain, ""},
     };
     for (const KeyCase& c : cases) {
         EXPECT_EQ(pc_key_bytes(c.key, c.modifiers), std::string(c.bytes)) << c.key;
