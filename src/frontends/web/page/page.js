@@ -20,6 +20,8 @@ const crendoxPage = (() => {
 
     let keyWaiter = null;
     let drawPending = false;
+    let changed = true;
+    let lastLit = null;
     let firstFrameMs = null;
     let ended = false;
     let lastScreen = "";
@@ -55,16 +57,19 @@ const crendoxPage = (() => {
             canvas.width = kFrameWidth * across;
             canvas.height = kFrameHeight * down;
         }
-        requestDraw();
+        screenChanged();
     }
 
+    // Drawn when the screen has changed or the cursor's blink has turned.
     function draw() {
         drawPending = false;
         const module = exports();
-        if (!module || ended) {
+        const lit = Math.floor(performance.now() / kBlinkHalfPeriodMs) % 2 === 0;
+        if (!module || ended || (!changed && lit === lastLit)) {
             return;
         }
-        const lit = Math.floor(performance.now() / kBlinkHalfPeriodMs) % 2 === 0;
+        changed = false;
+        lastLit = lit;
         const address = module._crendox_web_render(lit ? 1 : 0);
         const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, address, kFrameWidth * kFrameHeight * 4);
         frameContext.putImageData(new ImageData(pixels, kFrameWidth, kFrameHeight), 0, 0);
@@ -80,6 +85,11 @@ const crendoxPage = (() => {
             drawPending = true;
             requestAnimationFrame(draw);
         }
+    }
+
+    function screenChanged() {
+        changed = true;
+        requestDraw();
     }
 
     function screenText() {
@@ -252,7 +262,7 @@ const crendoxPage = (() => {
     });
 
     return {
-        screenChanged: requestDraw,
+        screenChanged,
         nextKey: () => new Promise((wake) => { keyWaiter = wake; }),
         speaker: speaker.play,
         programEnded,
