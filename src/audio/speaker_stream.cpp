@@ -18,14 +18,15 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
         quiet_.store(false, std::memory_order_release);
     }
     const std::int64_t first = synth_.position();
-    const bool was_quiet = synth_.quiet();
-    timeline_.observe(now_ns, first, was_quiet);
-    if (was_quiet) {
+    // Nothing sounds and nothing waits: the map may move now without moving any sound.
+    const bool idle = synth_.quiet() && queue_.empty();
+    timeline_.observe(now_ns, first, idle);
+    if (idle) {
         slip_ = 0;
     }
     const std::int64_t end = first + static_cast<std::int64_t>(out.size());
     while (const SpeakerEvent* event = queue_.front()) {
-        const std::int64_t start = start_of(*event);
+        const std::int64_t start = start_of(*event, now_ns);
         if (start >= end) {
             break;
         }
@@ -41,15 +42,15 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
     quiet_.store(synth_.quiet() && queue_.empty(), std::memory_order_release);
 }
 
-// Where the synthesiser must be told of an event for it to be heard at its place. A late event
-// is told at once, and every later one just as late, so that none is squeezed against another.
-std::int64_t SpeakerStream::start_of(const SpeakerEvent& event) {
-    const std::int64_t start = timeline_.sample_for(event.time_ms) - synth_.delay() + slip_;
-    if (start < synth_.position()) {
-        slip_ += synth_.position() - start;
-        return synth_.position();
+// Where the synthesiser must be told of an event for it to be heard at its place. An event that
+// comes too late is heard a latency after it came, as if it had been played then, and every
+// later one just as late, so that none is squeezed against another.
+std::int64_t SpeakerStream::start_of(const SpeakerEvent& event, std::int64_t now_ns) {
+    const std::int64_t place = timeline_.sample_for(event.time_ms) - synth_.delay();
+    if (place + slip_ < synth_.position()) {
+        slip_ = timeline_.sample_for_ns(now_ns) - synth_.delay() - place;
     }
-    return start;
+    return place + slip_;
 }
 
 }  // namespace crendox

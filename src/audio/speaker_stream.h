@@ -65,7 +65,7 @@ public:
     void attach_probe(StreamProbe* probe) { probe_ = probe; }
 
 private:
-    [[nodiscard]] std::int64_t start_of(const SpeakerEvent& event);
+    [[nodiscard]] std::int64_t start_of(const SpeakerEvent& event, std::int64_t now_ns);
 
     SpscQueue<SpeakerEvent, kQueueCapacity> queue_;
     std::int64_t latency_samples_;
