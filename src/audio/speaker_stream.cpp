@@ -1,5 +1,7 @@
 #include "audio/speaker_stream.h"
 
+#include <algorithm>
+
 namespace crendox {
 
 SpeakerStream::SpeakerStream(int sample_rate, std::int64_t latency_samples)
@@ -34,7 +36,8 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
                                   static_cast<std::size_t>(start - synth_.position())));
         synth_.change(event->hz);
         if (probe_ != nullptr) {
-            probe_->record({event->time_ms, event->hz, start + synth_.delay(), now_ns});
+            probe_->record(
+                {event->time_ms, event->hz, start + synth_.delay(), now_ns, timeline_.origin_ns()});
         }
         queue_.pop();
     }
@@ -48,7 +51,8 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
 std::int64_t SpeakerStream::start_of(const SpeakerEvent& event, std::int64_t now_ns) {
     const std::int64_t place = timeline_.sample_for(event.time_ms) - synth_.delay();
     if (place + slip_ < synth_.position()) {
-        slip_ = timeline_.sample_for_ns(now_ns) - synth_.delay() - place;
+        const std::int64_t now_place = timeline_.sample_for_ns(now_ns) - synth_.delay();
+        slip_ = std::max(now_place, synth_.position()) - place;
     }
     return place + slip_;
 }

@@ -19,6 +19,7 @@ struct HeardChange {
     int hz = 0;
     std::int64_t heard_at = 0;     // the output sample at which it is heard
     std::int64_t rendered_ns = 0;  // program time at which its callback rendered it
+    std::int64_t origin_ns = 0;    // program time of output sample 0 by the map in force
 };
 
 // A record of the changes a stream carried out, for measurements and tests: written by the

@@ -29,7 +29,7 @@ public:
 
     // How long the output stays high, or low, in samples at `sample_rate`.
     [[nodiscard]] double half_cycle_samples(bool high, int sample_rate) const {
-        return (high ? high_ticks() : low_ticks()) * sample_rate / kInputHz;
+        return static_cast<double>(high ? high_ticks() : low_ticks()) * sample_rate / kInputHz;
     }
 
 private:
