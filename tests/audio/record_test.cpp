@@ -23,8 +23,8 @@ struct ScriptCase {
 
 TEST(KeyScript, TurnsEscapesAndKeyNamesIntoTheKeyboardsBytes) {
     for (const auto& [script, keys] :
-         {ScriptCase{"SS 4", "SS 4"}, ScriptCase{"\\n\\e\\t\\b", "\r\x1b\t\b"},
-          ScriptCase{"\\x00\\x48\\xDB", "\0H\xDB"s}, ScriptCase{"\\\\\\{", "\\{"},
+         {ScriptCase{"SS 4", "SS 4"}, ScriptCase{R"(\n\e\t\b)", "\r\x1b\t\b"},
+          ScriptCase{R"(\x00\x48\xDB)", "\0H\xDB"s}, ScriptCase{R"(\\\{)", R"(\{)"},
           ScriptCase{"{up}{down}{left}{right}", "\0H\0P\0K\0M"s}, ScriptCase{"{f1}{f10}{del}", "\0;\0D\0S"s},
           ScriptCase{"1}2", "1}2"}}) {
         EXPECT_EQ(parse_key_script(script), keys) << script;

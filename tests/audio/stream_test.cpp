@@ -9,7 +9,7 @@
 #include "audio/speaker_stream.h"
 #include "console/console.h"
 #include "console/sound.h"
-#include "signal.h"
+#include "waveform.h"
 
 namespace crendox {
 namespace {
@@ -64,7 +64,7 @@ StreamRun run_stream(const std::vector<SpeakerEvent>& log, const FakeDevice& dev
 
 // Beeps, a pause, the victory tune and a last click, as the game plays them.
 std::vector<SpeakerEvent> beeps_and_tune() {
-    return signal::play_on_script([] {
+    return waveform::play_on_script([] {
                platform().clock.wait_ms(5);
                key_click();
                platform().clock.wait_ms(33);
@@ -121,7 +121,7 @@ TEST(SpeakerStream, LateEventsAreHeardAtOnceAndKeepTheirSpacing) {
 
 // Without following the device, 300 ppm would put the clicks 36 ms off after two minutes.
 TEST(SpeakerStream, FollowsADeviceClockThatDrifts) {
-    const std::vector<SpeakerEvent> clicks = signal::play_on_script([] {
+    const std::vector<SpeakerEvent> clicks = waveform::play_on_script([] {
                                                  for (int i = 0; i < 170; ++i) {
                                                      key_click();
                                                      platform().clock.wait_ms(690);

@@ -9,13 +9,13 @@
 #include "audio/speaker_synth.h"
 #include "console/console.h"
 #include "console/sound.h"
-#include "signal.h"
+#include "waveform.h"
 
 namespace crendox {
 namespace {
 
-using signal::play_on_script;
-using signal::Played;
+using waveform::play_on_script;
+using waveform::Played;
 
 constexpr int kRates[] = {44100, 48000};
 
@@ -38,11 +38,11 @@ TEST(SpeakerSynth, BeepsSoundForTheirTimeToTheSample) {
         });
         for (const int rate : kRates) {
             const auto samples = render_speaker_log(played.log, rate, played.end_ms);
-            const auto heard = signal::sounding(samples);
+            const auto heard = waveform::sounding(samples);
             EXPECT_NEAR(heard.first, sample_at(7, rate), 1) << name << " at " << rate;
             EXPECT_NEAR(heard.end - heard.first, ms * rate / 1000.0, 1) << name << " at " << rate;
-            EXPECT_NEAR(signal::crossing_hz(samples, rate, heard.first, heard.end), PitTimer(hz).frequency(),
-                        PitTimer(hz).frequency() * 0.005)
+            EXPECT_NEAR(waveform::crossing_hz(samples, rate, heard.first, heard.end),
+                        PitTimer(hz).frequency(), PitTimer(hz).frequency() * 0.005)
                 << name << " at " << rate;
         }
     }
@@ -54,7 +54,7 @@ TEST(SpeakerSynth, SoundsTheTimersFrequency) {
             const std::vector<SpeakerEvent> log{{0, hz}, {1000, 0}};
             const auto samples = render_speaker_log(log, rate, 1000);
             const double timer_hz = PitTimer(hz).frequency();
-            EXPECT_NEAR(signal::crossing_hz(samples, rate, rate / 10, rate * 9 / 10), timer_hz,
+            EXPECT_NEAR(waveform::crossing_hz(samples, rate, rate / 10, rate * 9 / 10), timer_hz,
                         timer_hz * 0.005)
                 << hz << " Hz at " << rate;
         }
@@ -71,11 +71,11 @@ TEST(SpeakerSynth, ARequestOf18HzOrLessLeavesThePreviousTone) {
     });
     for (const int rate : kRates) {
         const auto samples = render_speaker_log(played.log, rate, played.end_ms);
-        const auto heard = signal::sounding(samples);
+        const auto heard = waveform::sounding(samples);
         EXPECT_EQ(heard.first, 0U);
         EXPECT_NEAR(heard.end, sample_at(100, rate), 1);
         const double timer_hz = PitTimer(980).frequency();
-        EXPECT_NEAR(signal::crossing_hz(samples, rate, sample_at(30, rate), sample_at(100, rate)), timer_hz,
+        EXPECT_NEAR(waveform::crossing_hz(samples, rate, sample_at(30, rate), sample_at(100, rate)), timer_hz,
                     timer_hz * 0.005);
     }
 }
@@ -105,14 +105,14 @@ TEST(SpeakerSynth, TonesStartAndStopWithoutAJump) {
         for (const int rate : kRates) {
             const std::vector<SpeakerEvent> log{{10, hz}, {110, 0}};
             const auto samples = render_speaker_log(log, rate, 150);
-            const auto heard = signal::sounding(samples);
+            const auto heard = waveform::sounding(samples);
             EXPECT_LT(std::fabs(samples[heard.first]), 1e-3) << hz << " Hz at " << rate;
             EXPECT_LT(std::fabs(samples[heard.end - 1]), 1e-3) << hz << " Hz at " << rate;
             // Up to 500 Hz no edge of the wave itself falls inside a fade.
             if (hz <= 500) {
                 const auto fade = static_cast<std::size_t>(SpeakerSynth(rate).ramp_samples());
-                EXPECT_LT(signal::largest_step(samples, heard.first - 1, heard.first + fade), 0.02);
-                EXPECT_LT(signal::largest_step(samples, heard.end - fade, heard.end + 1), 0.02);
+                EXPECT_LT(waveform::largest_step(samples, heard.first - 1, heard.first + fade), 0.02);
+                EXPECT_LT(waveform::largest_step(samples, heard.end - fade, heard.end + 1), 0.02);
             }
         }
     }
@@ -124,7 +124,7 @@ TEST(SpeakerSynth, TheVictoryTuneRendersToItsExactLength) {
     for (const int rate : kRates) {
         const auto samples = render_speaker_log(played.log, rate, played.end_ms);
         EXPECT_EQ(samples.size(), static_cast<std::size_t>(std::lround(4.346 * rate)));
-        const auto heard = signal::sounding(samples);
+        const auto heard = waveform::sounding(samples);
         EXPECT_EQ(heard.first, 0U);
         EXPECT_EQ(heard.end, samples.size());
         const auto peak = std::max_element(samples.begin(), samples.end(),
@@ -142,14 +142,14 @@ TEST(SpeakerSynth, HighTonesDoNotFoldBack) {
             const auto samples = render_speaker_log(log, rate, 500);
             const std::span<const float> steady = std::span(samples).subspan(rate / 10, rate / 4);
             const double f0 = PitTimer(hz).frequency();
-            const double fundamental = signal::magnitude_at(steady, rate, f0);
+            const double fundamental = waveform::magnitude_at(steady, rate, f0);
             for (const int harmonic : {3, 5, 7, 9, 11}) {
                 const double above = harmonic * f0;
                 if (above < rate / 2.0) {
                     continue;
                 }
                 const double folded = std::fabs(above - std::round(above / rate) * rate);
-                EXPECT_LT(signal::magnitude_at(steady, rate, folded), fundamental * 1e-3)
+                EXPECT_LT(waveform::magnitude_at(steady, rate, folded), fundamental * 1e-3)
                     << hz << " Hz at " << rate << ": harmonic " << harmonic << " folded to " << folded
                     << " Hz";
             }
@@ -164,7 +164,7 @@ TEST(SpeakerSynth, ChangesAtTheSameSampleCountAsTheLastOne) {
     synth.change(1000);
     std::vector<float> samples(4800);
     synth.render(samples);
-    EXPECT_NEAR(signal::crossing_hz(samples, 48000, 200, 4800), PitTimer(1000).frequency(), 5.0);
+    EXPECT_NEAR(waveform::crossing_hz(samples, 48000, 200, 4800), PitTimer(1000).frequency(), 5.0);
     synth.change(0);
     synth.change(0);
     synth.render(samples);

@@ -35,7 +35,9 @@ std::string utf8(char32_t code) {
 // The upper half from the C library's CP437 converter; a byte it cannot convert shows as '?'.
 std::string upper_glyph(std::uint8_t glyph) {
     iconv_t converter = iconv_open("UTF-8", "CP437");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    // iconv_open reports failure as the pointer value -1.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
         return "?";
     }
     char in = static_cast<char>(glyph);

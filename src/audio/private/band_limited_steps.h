@@ -24,7 +24,7 @@ public:
 
 private:
     static constexpr std::size_t kRingSize = 64;
-    static_assert(kRingSize > 2 * kHalfWidth);
+    static_assert(kRingSize > 2 * static_cast<std::size_t>(kHalfWidth));
 
     std::array<float, kRingSize> ring_{};
     std::size_t next_ = 0;

@@ -11,7 +11,7 @@
 #include "platform/speaker_event.h"
 #include "testing/scripted_platform.h"
 
-namespace crendox::signal {
+namespace crendox::waveform {
 
 // The samples from the first sounding one to just after the last.
 struct Sounding {
@@ -84,4 +84,4 @@ inline Played play_on_script(const std::function<void()>& play) {
     return {platform.speaker_log(), platform.now_ms()};
 }
 
-}  // namespace crendox::signal
+}  // namespace crendox::waveform
