@@ -222,6 +222,11 @@ async function playToTheEnd(page, options) {
     // The title sequence plays for a few seconds, then waits for this key.
     await page.type(" ");
     await page.waitForText("QUE QUERES?");
+    const heardMs = await page.evaluate("window.crendox.soundHeardMs()");
+    // The browser is told to let pages play sound at once, so the speaker must be heard.
+    if (sound !== "on" || heardMs === 0) {
+        throw new Error(`the speaker was not heard: sound ${sound}, ${heardMs} ms of it`);
+    }
     const rows = await page.evaluate("window.crendox.screenRows()");
     const titleRow = rows.findIndex((row) => row === " PROBLEMAS DISPONIVEIS:");
     if (titleRow < 0 || !rows.includes("  0 - abandonar")) {
@@ -239,7 +244,7 @@ async function playToTheEnd(page, options) {
         "document.getElementById('play-again') !== null"));
     await page.click("#play-again");
     await page.waitForText("QUERES SOM?");
-    return { firstFrameMs, sound };
+    return { firstFrameMs, sound, heardMs };
 }
 
 async function main() {
@@ -256,8 +261,8 @@ async function main() {
     let failed = false;
     try {
         page = await openPage(devTools, url);
-        const { firstFrameMs, sound } = await playToTheEnd(page, options);
-        console.log(`load to first frame: ${firstFrameMs.toFixed(0)} ms; sound: ${sound}`);
+        const { firstFrameMs, sound, heardMs } = await playToTheEnd(page, options);
+        console.log(`load to first frame: ${firstFrameMs.toFixed(0)} ms; sound ${sound}, ${heardMs.toFixed(0)} ms heard`);
         console.log("the page played from its first question to its end page and again");
     } catch (error) {
         failed = true;

@@ -161,6 +161,7 @@ const crendoxPage = (() => {
         let state = "waiting";
         let originMs = 0;
         let gestured = false;
+        let heardMs = 0;
 
         function say(newState, text) {
             state = newState;
@@ -188,6 +189,7 @@ const crendoxPage = (() => {
                 processorOptions: { wasm, latencyMs: kLatencyMs },
             });
             node.connect(context.destination);
+            node.port.onmessage = (message) => { heardMs = message.data.heardMs; };
             setInterval(() => node.port.postMessage({ clock: clockReading() }), kClockReadingMs);
         }
 
@@ -224,7 +226,7 @@ const crendoxPage = (() => {
             }
         }
 
-        return { start, play, state: () => state };
+        return { start, play, state: () => state, heardMs: () => heardMs };
     })();
 
     function programEnded(exitCode) {
@@ -258,6 +260,7 @@ const crendoxPage = (() => {
             firstFrameMs: () => firstFrameMs,
             ended: () => ended,
             sound: () => speaker.state(),
+            soundHeardMs: () => speaker.heardMs(),
         }),
     });
 

@@ -19,6 +19,10 @@ class SpeakerProcessor extends AudioWorkletProcessor {
         }
         this.synth.crendox_speaker_open(sampleRate, Math.round(latencyMs * sampleRate / 1000));
         this.clock = null;
+        // How much sound has been rendered, told to the page a few times a second.
+        this.heardFrames = 0;
+        this.toldFrames = 0;
+        this.framesSinceTold = 0;
         this.port.onmessage = (message) => this.receive(message.data);
     }
 
@@ -49,7 +53,20 @@ class SpeakerProcessor extends AudioWorkletProcessor {
         for (const channel of channels) {
             channel.set(samples);
         }
+        this.account(samples);
         return true;
+    }
+
+    account(samples) {
+        if (samples.some((sample) => sample !== 0)) {
+            this.heardFrames += samples.length;
+        }
+        this.framesSinceTold += samples.length;
+        if (this.framesSinceTold >= sampleRate / 4 && this.heardFrames !== this.toldFrames) {
+            this.port.postMessage({ heardMs: this.heardFrames * 1000 / sampleRate });
+            this.toldFrames = this.heardFrames;
+            this.framesSinceTold = 0;
+        }
     }
 }
 
