@@ -92,7 +92,7 @@ function launchChromium(path) {
     const flags = [
         "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
         "--disable-component-update", "--disable-sync", "--remote-debugging-pipe",
-        `--user-data-dir=${profile}`, "--window-size=1000,700", "--autoplay-policy=no-user-gesture-required",
+        `--user-data-dir=${profile}`, "--window-size=1000,700",
     ];
     // Chromium's sandbox refuses to start as root.
     if (process.getuid && process.getuid() === 0) {
@@ -212,6 +212,13 @@ function checkMenuCell(dots) {
 async function playToTheEnd(page, options) {
     await page.waitForText("QUERES SOM?");
     const firstFrameMs = await until("the first frame", () => page.evaluate("window.crendox.firstFrameMs()"));
+    const soundBefore = await until("the page to try the sound", async () => {
+        const state = await page.evaluate("window.crendox.sound()");
+        return state === "starting" || state === "waiting" ? null : state;
+    });
+    if (soundBefore !== "blocked") {
+        throw new Error(`before any key the sound is ${soundBefore}, not blocked as browsers want`);
+    }
     await page.type("s");
     const sound = await until("the sound to start", async () => {
         const state = await page.evaluate("window.crendox.sound()");
@@ -223,7 +230,7 @@ async function playToTheEnd(page, options) {
     await page.type(" ");
     await page.waitForText("QUE QUERES?");
     const heardMs = await page.evaluate("window.crendox.soundHeardMs()");
-    // The browser is told to let pages play sound at once, so the speaker must be heard.
+    // The first key let the sound start, so the speaker must be heard.
     if (sound !== "on" || heardMs === 0) {
         throw new Error(`the speaker was not heard: sound ${sound}, ${heardMs} ms of it`);
     }
