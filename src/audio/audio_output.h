@@ -25,12 +25,6 @@ struct AudioOpening {
 // nothing. Program time t is heard at program_start + t + the output's latency().
 [[nodiscard]] AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_start);
 
-// A speaker that makes no sound: the output when there is no audio device.
-class SilentSink final : public SpeakerSink {
-public:
-    void play(const SpeakerEvent& /*event*/) override {}
-};
-
 // The speaker on an open audio device.
 class AudioOutput final : public SpeakerSink {
 public:
