@@ -105,6 +105,7 @@ const crendoxPage = (() => {
     }
 
     function toggleFullScreen() {
+        canvas.focus();
         if (document.fullscreenElement) {
             document.exitFullscreen();
         } else if (frameArea.requestFullscreen) {
@@ -242,7 +243,10 @@ const crendoxPage = (() => {
     window.addEventListener("keydown", keyDown);
     window.addEventListener("resize", layout);
     document.addEventListener("fullscreenchange", layout);
-    integerBox.addEventListener("change", layout);
+    integerBox.addEventListener("change", () => {
+        canvas.focus();
+        layout();
+    });
     document.getElementById("full-screen").addEventListener("click", toggleFullScreen);
     document.getElementById("play-again").addEventListener("click", () => location.reload());
     canvas.addEventListener("click", () => canvas.focus());
