@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/window/x11_shutdown.h"
+
 namespace crendox {
 
 namespace {
@@ -47,6 +49,7 @@ WindowSize first_size(Scaling scaling) {
 }  // namespace
 
 VgaWindow::VgaWindow(Scaling scaling) : scaling_(scaling) {
+    watch_x_errors();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -62,6 +65,7 @@ VgaWindow::VgaWindow(Scaling scaling) : scaling_(scaling) {
 }
 
 VgaWindow::~VgaWindow() {
+    ignore_x_errors_from_now_on();
     sharp_texture_.reset();
     frame_texture_.reset();
     renderer_.reset();
@@ -91,13 +95,16 @@ void VgaWindow::create_window() {
         throw sdl_failure("cannot make the screen's texture");
     }
     SDL_SetTextureScaleMode(frame_texture_.get(), SDL_ScaleModeNearest);
+    SDL_ShowWindow(window_.get());
     SDL_StartTextInput();
 }
 
+// Hidden until its renderer is settled, so a window that is replaced is never seen.
 void VgaWindow::open_window() {
     const WindowSize size = first_size(scaling_);
     window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                   size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                   size.height,
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) {
         throw sdl_failure("cannot open a window");
     }
