@@ -2,6 +2,7 @@
 //   crendox-fontgen glyphs FONT.psf OUT.cpp    8x16 glyphs of a PSF1 font, 256 in code page order
 //   crendox-fontgen unicode MAP.sfm OUT.cpp    the Unicode characters each byte stands for
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -26,9 +27,9 @@ std::vector<unsigned char> read_file(const std::string& path) {
 }
 
 std::string hex_byte(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", value);
-    return text;
+    std::array<char, 8> text{};
+    std::snprintf(text.data(), text.size(), "0x%02X", value);
+    return text.data();
 }
 
 // PSF1: two magic bytes 0x36 0x04, a mode byte, the glyph height, then the glyphs row by row.

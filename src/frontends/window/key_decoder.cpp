@@ -9,7 +9,6 @@ namespace crendox {
 
 namespace {
 
-constexpr std::uint8_t kCtrlC = 3;
 constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kCtrlEnter = 10;
 constexpr std::uint8_t kBackspace = 8;

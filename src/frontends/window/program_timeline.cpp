@@ -1,9 +1,8 @@
 #include "frontends/window/program_timeline.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 namespace crendox {
 

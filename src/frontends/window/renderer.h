@@ -18,7 +18,7 @@ inline constexpr int kCursorLastRow = 15;
 // The 720 x 400 pixels of the text mode, row by row from the top left.
 class Frame {
 public:
-    Frame() : pixels_(static_cast<std::size_t>(kFrameWidth * kFrameHeight)) {}
+    Frame() : pixels_(static_cast<std::size_t>(kFrameWidth) * kFrameHeight) {}
 
     [[nodiscard]] Rgba& at(int x, int y) { return pixels_[index_of(x, y)]; }
     [[nodiscard]] const Rgba& at(int x, int y) const { return pixels_[index_of(x, y)]; }
@@ -26,7 +26,9 @@ public:
     static constexpr int pitch_bytes() { return kFrameWidth * static_cast<int>(sizeof(Rgba)); }
 
 private:
-    static std::size_t index_of(int x, int y) { return static_cast<std::size_t>(y * kFrameWidth + x); }
+    static std::size_t index_of(int x, int y) {
+        return static_cast<std::size_t>(y) * kFrameWidth + static_cast<std::size_t>(x);
+    }
 
     std::vector<Rgba> pixels_;
 };

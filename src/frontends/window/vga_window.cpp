@@ -13,8 +13,8 @@ constexpr const char* kTitle = "crendox";
 constexpr int kSmallestWidth = 360;
 constexpr int kSmallestHeight = 200;
 
-WindowUnavailable sdl_failure(const char* what) {
-    return WindowUnavailable(std::string(what) + ": " + SDL_GetError());
+[[noreturn]] void fail(const char* what) {
+    throw WindowUnavailable(std::string(what) + ": " + SDL_GetError());
 }
 
 // A GL that rasterises on the processor (as under Xvfb or in a virtual machine) costs far
@@ -28,13 +28,12 @@ bool gl_draws_in_software(SDL_Renderer* renderer) {
     constexpr unsigned kGlRenderer = 0x1F01;
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): how GL hands out its functions
     const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): GL names are unsigned bytes
-    const auto* name =
-        get_string != nullptr ? reinterpret_cast<const char*>(get_string(kGlRenderer)) : nullptr;
+    const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
     if (name == nullptr) {
         return false;
     }
-    const std::string_view gl_renderer(name);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): GL names its renderer in bytes
+    const std::string_view gl_renderer(reinterpret_cast<const char*>(name));
     return gl_renderer.find("llvmpipe") != std::string_view::npos ||
            gl_renderer.find("softpipe") != std::string_view::npos ||
            gl_renderer.find("swrast") != std::string_view::npos;
@@ -53,7 +52,7 @@ VgaWindow::VgaWindow(Scaling scaling) : scaling_(scaling) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        throw sdl_failure("cannot start the video driver");
+        fail("cannot start the video driver");
     }
     video_started_ = true;
     try {
@@ -87,12 +86,12 @@ void VgaWindow::create_window() {
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     }
     if (!renderer_) {
-        throw sdl_failure("cannot draw in the window");
+        fail("cannot draw in the window");
     }
     frame_texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
                                            SDL_TEXTUREACCESS_STREAMING, kFrameWidth, kFrameHeight));
     if (!frame_texture_) {
-        throw sdl_failure("cannot make the screen's texture");
+        fail("cannot make the screen's texture");
     }
     SDL_SetTextureScaleMode(frame_texture_.get(), SDL_ScaleModeNearest);
     SDL_ShowWindow(window_.get());
@@ -106,7 +105,7 @@ void VgaWindow::open_window() {
                                    size.height,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) {
-        throw sdl_failure("cannot open a window");
+        fail("cannot open a window");
     }
     SDL_SetWindowMinimumSize(window_.get(), kSmallestWidth, kSmallestHeight);
 }

@@ -22,6 +22,8 @@ public:
     ~SdlLibrary() { SDL_Quit(); }
     SdlLibrary(const SdlLibrary&) = delete;
     SdlLibrary& operator=(const SdlLibrary&) = delete;
+    SdlLibrary(SdlLibrary&&) = delete;
+    SdlLibrary& operator=(SdlLibrary&&) = delete;
 };
 
 // The window that shows frames of the text mode, scaled to its size, in a window or full screen.
@@ -31,6 +33,8 @@ public:
     ~VgaWindow();
     VgaWindow(const VgaWindow&) = delete;
     VgaWindow& operator=(const VgaWindow&) = delete;
+    VgaWindow(VgaWindow&&) = delete;
+    VgaWindow& operator=(VgaWindow&&) = delete;
 
     void show(const Frame& frame);
     // Draws the last frame again, after a resize, an expose or a change of scaling.

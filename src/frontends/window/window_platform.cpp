@@ -111,7 +111,9 @@ void WindowPlatform::take(const SDL_Event& event) {
         case SDL_KEYDOWN:
             take_key(decoder_.key_down(event.key.keysym.sym, event.key.keysym.mod), event.key.repeat != 0);
             break;
-        case SDL_TEXTINPUT: take_key(decoder_.text_input(event.text.text), false); break;
+        case SDL_TEXTINPUT:
+            take_key(decoder_.text_input(static_cast<const char*>(event.text.text)), false);
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 event.window.event == SDL_WINDOWEVENT_EXPOSED) {

@@ -36,8 +36,8 @@ protected:
 private:
     using Moment = ProgramTimeline::Moment;
     struct TypedByte {
-        std::uint8_t byte;
-        Moment arrival;
+        std::uint8_t byte = 0;
+        Moment arrival{};
     };
 
     void present(Moment now);

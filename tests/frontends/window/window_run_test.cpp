@@ -1,12 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -19,7 +20,7 @@
 #include "testing/playthrough.h"
 #include "x_display.h"
 
-extern char** environ;  // NOLINT(readability-redundant-declaration)
+extern char** environ;  // NOLINT: the process environment, as POSIX declares it
 
 namespace crendox {
 namespace {
@@ -55,11 +56,13 @@ public:
     Child(const std::vector<std::string>& args, const std::vector<std::string>& environment,
           const std::vector<std::pair<int, int>>& fd_moves = {}) {
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (const std::string& arg : args) {
             argv.push_back(const_cast<char*>(arg.c_str()));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
         }
         argv.push_back(nullptr);
         std::vector<char*> envp;
+        envp.reserve(environment.size() + 1);
         for (const std::string& entry : environment) {
             envp.push_back(
                 const_cast<char*>(entry.c_str()));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
@@ -90,6 +93,8 @@ public:
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
+    Child(Child&&) = delete;
+    Child& operator=(Child&&) = delete;
 
     [[nodiscard]] pid_t pid() const { return pid_; }
 
@@ -114,17 +119,20 @@ private:
     pid_t pid_ = -1;
 };
 
-// The environment of this test with the display variables replaced.
+// The environment of this test with the display variables replaced, and leak checks (when the
+// program is built with them) blind to the system libraries SDL loads.
 std::vector<std::string> environment_with(const std::vector<std::string>& extra) {
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view text = *entry;
         const auto name = text.substr(0, text.find('='));
-        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name.rfind("SDL_", 0) != 0) {
+        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "LSAN_OPTIONS" &&
+            name.rfind("SDL_", 0) != 0) {
             result.emplace_back(text);
         }
     }
     result.insert(result.end(), extra.begin(), extra.end());
+    result.emplace_back("LSAN_OPTIONS=suppressions=" CRENDOX_SYSTEM_LEAKS ":print_suppressions=0");
     return result;
 }
 
@@ -133,8 +141,8 @@ class VirtualDisplay {
 public:
     explicit VirtualDisplay(const std::string& xvfb) {
         constexpr int kReadyFd = 3;
-        int ready[2];
-        if (pipe2(ready, O_CLOEXEC) != 0) {
+        std::array<int, 2> ready{};
+        if (pipe2(ready.data(), O_CLOEXEC) != 0) {
             return;
         }
         server_.emplace(std::vector<std::string>{xvfb, "-displayfd", std::to_string(kReadyFd), "-screen", "0",
@@ -164,7 +172,7 @@ private:
 
 // The window's pixels that differ from the frame, leaving out the blinking cursor's cell.
 long pixels_unlike(const std::vector<Rgba>& seen, const Frame& expected, const ScreenBuffer& screen) {
-    if (seen.size() != static_cast<std::size_t>(kFrameWidth * kFrameHeight)) {
+    if (seen.size() != static_cast<std::size_t>(kFrameWidth) * kFrameHeight) {
         return -1;
     }
     long unlike = 0;
@@ -172,7 +180,8 @@ long pixels_unlike(const std::vector<Rgba>& seen, const Frame& expected, const S
         for (int x = 0; x < kFrameWidth; ++x) {
             const bool cursor_cell =
                 y / kCellHeight == screen.cursor_row() && x / kCellWidth == screen.cursor_column();
-            const bool same = seen[static_cast<std::size_t>(y * kFrameWidth + x)] == expected.at(x, y);
+            const bool same = seen[static_cast<std::size_t>(y) * kFrameWidth + static_cast<std::size_t>(x)] ==
+                              expected.at(x, y);
             unlike += cursor_cell || same ? 0 : 1;
         }
     }
@@ -233,14 +242,14 @@ TEST_F(WindowRun, ClosingTheWindowEndsTheProgramLikeTheBreakKey) {
 }
 
 TEST(WindowWithoutDisplay, SaysSoInOneLineNamingTheTerminalVersionAndExitsWithOne) {
-    int output[2];
-    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    std::array<int, 2> output{};
+    ASSERT_EQ(pipe2(output.data(), O_CLOEXEC), 0);
     Child program({CRENDOX_WINDOW_PROGRAM}, environment_with({}), {{output[1], STDERR_FILENO}});
     close(output[1]);
     std::string said;
-    char chunk[256];
-    for (ssize_t got = 0; (got = read(output[0], chunk, sizeof chunk)) > 0;) {
-        said.append(chunk, static_cast<std::size_t>(got));
+    std::array<char, 256> chunk{};
+    for (ssize_t got = 0; (got = read(output[0], chunk.data(), chunk.size())) > 0;) {
+        said.append(chunk.data(), static_cast<std::size_t>(got));
     }
     close(output[0]);
     EXPECT_EQ(program.wait_for_exit(kExitTimeout), 1);

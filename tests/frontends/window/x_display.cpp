@@ -131,7 +131,7 @@ std::vector<Rgba> XDisplay::pixels(int width, int height) const {
     if (image == nullptr) {
         return seen;
     }
-    seen.reserve(static_cast<std::size_t>(width * height));
+    seen.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
@@ -144,6 +144,7 @@ std::vector<Rgba> XDisplay::pixels(int width, int height) const {
 }
 
 // What a window manager sends when the player clicks the window's close button.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-union-access): an X event is a union of its kinds
 void XDisplay::close_window() const {
     Display* x = as_display(x_);
     XEvent close{};
@@ -156,5 +157,6 @@ void XDisplay::close_window() const {
     XSendEvent(x, window_, False, NoEventMask, &close);
     XSync(x, False);
 }
+// NOLINTEND(cppcoreguidelines-pro-type-union-access)
 
 }  // namespace crendox
