@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev libpng-dev console-data
+BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev libx11-dev libpng-dev console-data
 TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth
 BENCH_PACKAGES := libbenchmark-dev
 

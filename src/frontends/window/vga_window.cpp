@@ -1,7 +1,11 @@
 #include "frontends/window/vga_window.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "frontends/window/x11_shutdown.h"
 
@@ -37,6 +41,23 @@ bool gl_draws_in_software(SDL_Renderer* renderer) {
     return gl_renderer.find("llvmpipe") != std::string_view::npos ||
            gl_renderer.find("softpipe") != std::string_view::npos ||
            gl_renderer.find("swrast") != std::string_view::npos;
+}
+
+// Without a render node there is no GPU to draw with, and GL would only load a rasteriser.
+bool has_render_node() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0 &&
+            access(entry.path().c_str(), R_OK | W_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void prefer_software_renderer() {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 WindowSize first_size(Scaling scaling) {
@@ -75,15 +96,17 @@ VgaWindow::~VgaWindow() {
 }
 
 void VgaWindow::create_window() {
+    if (!has_render_node()) {
+        prefer_software_renderer();
+    }
     open_window();
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (renderer_ && gl_draws_in_software(renderer_.get())) {
         renderer_.reset();
         window_.reset();
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        prefer_software_renderer();
         open_window();
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     }
     if (!renderer_) {
         fail("cannot draw in the window");
