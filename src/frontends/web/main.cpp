@@ -40,7 +40,7 @@ EMSCRIPTEN_KEEPALIVE int crendox_web_key(int shift, int ctrl, int alt, int meta)
     return 1;
 }
 
-// The screen as 720 x 400 RGBA pixels, the cursor lit or not.
+// The screen as the VGA text mode shows it, 720 x 400 RGBA pixels, the cursor lit or not.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* crendox_web_render(int cursor_lit) {
     return page_view->render(cursor_lit != 0);
 }

@@ -2,29 +2,26 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "frontends/window/renderer.h"
 #include "platform/screen_buffer.h"
 
 namespace crendox {
 
-// What the page shows and reads of the screen: its pixels and its text.
+// What the page shows and reads of the screen: the VGA text mode's pixels, drawn by the
+// window's renderer, and the screen's text.
 class PageView {
 public:
-    static constexpr int kWidth = 720;
-    static constexpr int kHeight = 400;
-
     explicit PageView(const ScreenBuffer& screen) : screen_(screen) {}
 
-    // RGBA pixels, row by row from the top left, valid until the next call.
+    // The 720 x 400 pixels as RGBA bytes, row by row from the top left, valid until the next call.
     const std::uint8_t* render(bool cursor_lit);
-    // The rows as UTF-8 lines, valid until the next call.
+    // The rows as UTF-8 lines, trailing blanks removed, valid until the next call.
     const char* text();
 
 private:
     const ScreenBuffer& screen_;
-    std::vector<std::uint8_t> pixels_ =
-        std::vector<std::uint8_t>(static_cast<std::size_t>(kWidth * kHeight * 4));
+    Frame frame_;
     std::string text_;
 };
 

@@ -92,7 +92,7 @@ function launchChromium(path) {
     const flags = [
         "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
         "--disable-component-update", "--disable-sync", "--remote-debugging-pipe",
-        `--user-data-dir=${profile}`, "--window-size=1000,700",
+        `--user-data-dir=${profile}`,
     ];
     // Chromium's sandbox refuses to start as root.
     if (process.getuid && process.getuid() === 0) {
@@ -177,6 +177,7 @@ async function openPage(devTools, url) {
     const page = new Page(devTools, sessionId);
     await page.send("Runtime.enable");
     await page.send("Page.enable");
+    await page.send("Emulation.setDeviceMetricsOverride", { width: 960, height: 760, deviceScaleFactor: 1, mobile: false });
     await page.send("Page.navigate", { url });
     return page;
 }
@@ -196,16 +197,18 @@ const kCellPixels = `((row, column) => {
     return dots;
 })`;
 
+// The P of the menu's title as the console font draws it, green on black, its ninth column blank.
+const kGlyphP = [0x00, 0x00, 0xFC, 0x66, 0x66, 0x66, 0x7C, 0x60, 0x60, 0x60, 0x60, 0xF0, 0x00, 0x00, 0x00, 0x00];
+
 function checkMenuCell(dots) {
     const green = "0,170,0";
     const black = "0,0,0";
-    const strange = dots.filter((dot) => dot !== green && dot !== black);
-    if (strange.length > 0) {
-        throw new Error(`the menu's title cell shows colours other than green on black: ${strange[0]}`);
-    }
-    const inked = dots.filter((dot) => dot === green).length;
-    if (inked < 10 || inked > 80) {
-        throw new Error(`the menu's title cell has ${inked} green dots, not a letter's worth`);
+    for (let y = 0; y < 16; ++y) {
+        const shown = dots.slice(y * 9, y * 9 + 9).map((dot) => (dot === green ? "#" : dot === black ? "." : "?"));
+        const wanted = [...Array(9).keys()].map((x) => (x < 8 && (kGlyphP[y] >> (7 - x)) & 1 ? "#" : "."));
+        if (shown.join("") !== wanted.join("")) {
+            throw new Error(`row ${y} of the P of the menu's title shows ${shown.join("")}, not ${wanted.join("")}`);
+        }
     }
 }
 
