@@ -50,7 +50,9 @@ EMSCRIPTEN_KEEPALIVE const char* crendox_web_screen_text() { return page_view->t
 
 }  // extern "C"
 
-int main() {
+// A fault of the game cannot be caught here (the build leaves out exception catching): the page
+// sees the error and shows it on its end page instead.
+int main() {  // NOLINT(bugprone-exception-escape)
     WebPlatform platform;
     crendox::PageView view(platform.buffer());
     web_platform = &platform;

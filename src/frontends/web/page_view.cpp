@@ -7,8 +7,8 @@ namespace crendox {
 const std::uint8_t* PageView::render(bool cursor_lit) {
     render_screen(screen_, vga_font(), kVgaPalette, CursorState{cursor_lit}, frame_);
     static_assert(sizeof(Rgba) == 4);
-    return reinterpret_cast<const std::uint8_t*>(
-        frame_.data());  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the page reads the pixels as bytes.
+    return reinterpret_cast<const std::uint8_t*>(frame_.data());
 }
 
 const char* PageView::text() {

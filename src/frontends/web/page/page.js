@@ -276,11 +276,18 @@ const crendoxPage = (() => {
     };
 })();
 
+// A fault of the program ends it on the end page, which says so.
+function crendoxStopped(what) {
+    if (!window.crendox.ended()) {
+        crendoxPage.programEnded(1);
+        document.getElementById("ended-reason").textContent = `It stopped on an error: ${what}`;
+    }
+}
+
+window.addEventListener("error", (event) => crendoxStopped(event.message));
+
 var Module = {
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
-    onAbort: (what) => {
-        crendoxPage.programEnded(1);
-        document.getElementById("ended-reason").textContent = `It stopped on an error: ${what}`;
-    },
+    onAbort: crendoxStopped,
 };
