@@ -8,9 +8,9 @@ PREFIX ?= /usr/local
 BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev libx11-dev libpng-dev console-data
 TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth groff-base desktop-file-utils appstream
 BENCH_PACKAGES := libbenchmark-dev
-# The browser build (Debian's emscripten needs acorn among the system's node modules) and the
-# browser its test drives.
-WEB_PACKAGES := emscripten node-acorn python3
+# The browser build (the font from console-data; Debian's emscripten needs acorn among the
+# system's node modules; python3 serves the page) and the browser its test drives.
+WEB_PACKAGES := cmake make console-data emscripten node-acorn python3
 WEB_TEST_PACKAGES := chromium
 WEB_BUILD_DIR ?= build-web
 # Files of the build machine that the cross build's searches, kept to emscripten's own tree, miss.
