@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <string_view>
 
-#include "frontends/common/cp437.h"
+#include "frontends/common/pc_keyboard.h"
 
 namespace crendox {
 
@@ -16,87 +15,86 @@ namespace {
 constexpr std::uint32_t kEscape = 0x1b;
 constexpr std::uint32_t kDelete = 0x7f;
 
-struct ScanCodeOf {
+struct PcKeyOf {
     std::uint32_t key;
-    std::uint8_t scan_code;
+    PcKey pc_key;
+    PcModifier modifier = PcModifier::none;
 };
 
-// Shifted keys give the unshifted key's code, as the grey keys of a PC keyboard do; terminals
-// send Shift+F1 to Shift+F12 as F13 to F24.
-constexpr std::array<ScanCodeOf, 50> kExtendedKeys{{
-    {KEY_UP, 0x48},    {KEY_DOWN, 0x50},      {KEY_LEFT, 0x4b},  {KEY_RIGHT, 0x4d},  {KEY_HOME, 0x47},
-    {KEY_END, 0x4f},   {KEY_PPAGE, 0x49},     {KEY_NPAGE, 0x51}, {KEY_IC, 0x52},     {KEY_DC, 0x53},
-    {KEY_A1, 0x47},    {KEY_A3, 0x49},        {KEY_B2, 0x4c},    {KEY_C1, 0x4f},     {KEY_C3, 0x51},
-    {KEY_SR, 0x48},    {KEY_SF, 0x50},        {KEY_SLEFT, 0x4b}, {KEY_SRIGHT, 0x4d}, {KEY_SHOME, 0x47},
-    {KEY_SEND, 0x4f},  {KEY_SPREVIOUS, 0x49}, {KEY_SNEXT, 0x51}, {KEY_SIC, 0x52},    {KEY_SDC, 0x53},
-    {KEY_BTAB, 0x0f},  {KEY_F(1), 0x3b},      {KEY_F(2), 0x3c},  {KEY_F(3), 0x3d},   {KEY_F(4), 0x3e},
-    {KEY_F(5), 0x3f},  {KEY_F(6), 0x40},      {KEY_F(7), 0x41},  {KEY_F(8), 0x42},   {KEY_F(9), 0x43},
-    {KEY_F(10), 0x44}, {KEY_F(11), 0x85},     {KEY_F(12), 0x86}, {KEY_F(13), 0x54},  {KEY_F(14), 0x55},
-    {KEY_F(15), 0x56}, {KEY_F(16), 0x57},     {KEY_F(17), 0x58}, {KEY_F(18), 0x59},  {KEY_F(19), 0x5a},
-    {KEY_F(20), 0x5b}, {KEY_F(21), 0x5c},     {KEY_F(22), 0x5d}, {KEY_F(23), 0x87},  {KEY_F(24), 0x88},
+// The terminal library's names of the cursor, editing and keypad keys. Shifted keys give the
+// unshifted key's code, as the grey keys of a PC keyboard do.
+constexpr std::array<PcKeyOf, 28> kNamedKeys{{
+    {KEY_UP, PcKey::up},
+    {KEY_DOWN, PcKey::down},
+    {KEY_LEFT, PcKey::left},
+    {KEY_RIGHT, PcKey::right},
+    {KEY_HOME, PcKey::home},
+    {KEY_END, PcKey::end},
+    {KEY_PPAGE, PcKey::page_up},
+    {KEY_NPAGE, PcKey::page_down},
+    {KEY_IC, PcKey::insert},
+    {KEY_DC, PcKey::del},
+    {KEY_A1, PcKey::home},
+    {KEY_A3, PcKey::page_up},
+    {KEY_B2, PcKey::keypad_centre},
+    {KEY_C1, PcKey::end},
+    {KEY_C3, PcKey::page_down},
+    {KEY_SR, PcKey::up, PcModifier::shift},
+    {KEY_SF, PcKey::down, PcModifier::shift},
+    {KEY_SLEFT, PcKey::left, PcModifier::shift},
+    {KEY_SRIGHT, PcKey::right, PcModifier::shift},
+    {KEY_SHOME, PcKey::home, PcModifier::shift},
+    {KEY_SEND, PcKey::end, PcModifier::shift},
+    {KEY_SPREVIOUS, PcKey::page_up, PcModifier::shift},
+    {KEY_SNEXT, PcKey::page_down, PcModifier::shift},
+    {KEY_SIC, PcKey::insert, PcModifier::shift},
+    {KEY_SDC, PcKey::del, PcModifier::shift},
+    {KEY_BTAB, PcKey::tab, PcModifier::shift},
+    {KEY_ENTER, PcKey::enter},
+    {KEY_BACKSPACE, PcKey::backspace},
 }};
 
-struct AltRow {
-    std::string_view keys;
-    std::uint8_t first_scan_code;
-};
+// Terminals number the function keys on in dozens: F13 to F24 are Shift+F1 to Shift+F12, then
+// Ctrl, Ctrl+Shift, Alt and Alt+Shift; the PC counts the strongest modifier held.
+constexpr int kFunctionKeysPerModifier = 12;
+constexpr std::array kFunctionKeyModifiers{PcModifier::none, PcModifier::shift, PcModifier::ctrl,
+                                           PcModifier::ctrl, PcModifier::alt,   PcModifier::alt};
 
-// The rows of the PC keyboard, whose scan codes run left to right, and the digit row with Alt.
-constexpr std::array<AltRow, 5> kAltRows{{
-    {"qwertyuiop[]", 0x10},
-    {"asdfghjkl;'`", 0x1e},
-    {"\\", 0x2b},
-    {"zxcvbnm,./", 0x2c},
-    {"1234567890-=", 0x78},
-}};
-
-std::string extended(std::uint8_t scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
-
-std::optional<std::uint8_t> scan_code_of_key(std::uint32_t key) {
-    const auto* found = std::find_if(kExtendedKeys.begin(), kExtendedKeys.end(),
-                                     [key](const ScanCodeOf& entry) { return entry.key == key; });
-    return found == kExtendedKeys.end() ? std::nullopt : std::optional<std::uint8_t>(found->scan_code);
-}
-
-std::optional<std::uint8_t> alt_scan_code(const TerminalKey& key) {
-    if (key.is_key_code || key.code > 0x7f) {
+std::optional<PcKeyOf> numbered_function_key(std::uint32_t key) {
+    if (key < static_cast<std::uint32_t>(KEY_F(1)) || key > static_cast<std::uint32_t>(KEY_F(63))) {
         return std::nullopt;
     }
-    auto letter = static_cast<char>(key.code);
-    if (letter >= 'A' && letter <= 'Z') {
-        letter = static_cast<char>(letter - 'A' + 'a');
+    const int past_f1 = static_cast<int>(key - KEY_F(1));
+    const auto dozen = static_cast<std::size_t>(past_f1 / kFunctionKeysPerModifier);
+    return PcKeyOf{key, function_key((past_f1 % kFunctionKeysPerModifier) + 1),
+                   kFunctionKeyModifiers.at(dozen)};
+}
+
+std::optional<PcKeyOf> pc_key_of(std::uint32_t key) {
+    if (auto f_key = numbered_function_key(key)) {
+        return f_key;
     }
-    for (const AltRow& row : kAltRows) {
-        const std::size_t at = row.keys.find(letter);
-        if (at != std::string_view::npos) {
-            return static_cast<std::uint8_t>(row.first_scan_code + at);
-        }
-    }
-    return std::nullopt;
+    const auto* found = std::find_if(kNamedKeys.begin(), kNamedKeys.end(),
+                                     [key](const PcKeyOf& entry) { return entry.key == key; });
+    return found == kNamedKeys.end() ? std::nullopt : std::optional<PcKeyOf>(*found);
 }
 
 std::string key_code_bytes(std::uint32_t key) {
-    if (key == KEY_ENTER) {
-        return "\r";
-    }
-    if (key == KEY_BACKSPACE) {
-        return "\b";
-    }
-    const auto scan_code = scan_code_of_key(key);
-    return scan_code ? extended(*scan_code) : std::string{};
+    const auto pc_key = pc_key_of(key);
+    return pc_key ? named_key_bytes(pc_key->pc_key, pc_key->modifier) : std::string{};
 }
 
 std::string character_bytes(std::uint32_t code) {
     switch (code) {
-        case 0: return extended(0x03);  // Ctrl+@ on a PC
-        case '\n': return "\r";
-        case kDelete: return "\b";  // what most terminals send for Backspace
+        case 0: return ctrl_key_bytes('2');  // Ctrl+@, which a PC has on its 2
+        case '\n': return named_key_bytes(PcKey::enter);
+        case kDelete: return named_key_bytes(PcKey::backspace);  // what most terminals send for it
         default: break;
     }
-    if (code < 0x80) {
-        return std::string{static_cast<char>(code)};
+    if (code < 0x20) {
+        return std::string{static_cast<char>(code)};  // Ctrl with a key, Tab, Esc
     }
-    const auto byte = cp437_byte(static_cast<char32_t>(code));
+    const auto byte = typed_byte(static_cast<char32_t>(code));
     return byte ? std::string{static_cast<char>(*byte)} : std::string{};
 }
 
@@ -105,6 +103,14 @@ std::string key_bytes(const TerminalKey& key) {
 }
 
 bool is_character(const TerminalKey& key, std::uint32_t code) { return !key.is_key_code && key.code == code; }
+
+// Alt with a key of the rows, as the terminal sends it: ESC, then the key's character.
+std::string alt_bytes(const TerminalKey& key) {
+    if (key.is_key_code || key.code > 0x7f) {
+        return {};
+    }
+    return alt_key_bytes(static_cast<char>(key.code));
+}
 
 // A control sequence the terminal library did not know (ESC [ parameters final): dropped whole.
 std::size_t end_of_control_sequence(std::span<const TerminalKey> burst, std::size_t at) {
@@ -130,8 +136,8 @@ std::string pc_key_bytes(std::span<const TerminalKey> burst) {
                 at = end_of_control_sequence(burst, at + 2);
                 continue;
             }
-            if (const auto scan_code = alt_scan_code(next)) {
-                bytes += extended(*scan_code);
+            if (const std::string alt = alt_bytes(next); !alt.empty()) {
+                bytes += alt;
                 at += 2;
                 continue;
             }
