@@ -3,199 +3,120 @@
 #include <array>
 #include <optional>
 
-#include "frontends/common/cp437.h"
+#include "frontends/common/pc_keyboard.h"
 
 namespace crendox {
 
 namespace {
 
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kCtrlEnter = 10;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kCtrlBackspace = 127;
-constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kScanShiftTab = 15;
-constexpr std::uint8_t kScanAltBackspace = 14;
-
-// The scan codes of F1-F12 alone, with Shift, with Ctrl and with Alt.
-struct FunctionKeyCodes {
-    std::uint8_t plain;
-    std::uint8_t shift;
-    std::uint8_t ctrl;
-    std::uint8_t alt;
+struct PcKeyOf {
+    SDL_Keycode key = SDLK_UNKNOWN;
+    PcKey pc_key = PcKey::escape;
+    bool keypad = false;  // the keypad's, which count with Num Lock off
 };
-constexpr std::array<FunctionKeyCodes, 12> kFunctionKeys{{
-    {59, 84, 94, 104},
-    {60, 85, 95, 105},
-    {61, 86, 96, 106},
-    {62, 87, 97, 107},
-    {63, 88, 98, 108},
-    {64, 89, 99, 109},
-    {65, 90, 100, 110},
-    {66, 91, 101, 111},
-    {67, 92, 102, 112},
-    {68, 93, 103, 113},
-    {133, 135, 137, 139},
-    {134, 136, 138, 140},
+
+// SDL's names of the keys a PC names, but for the function keys.
+constexpr std::array<PcKeyOf, 26> kNamedKeys{{
+    {SDLK_ESCAPE, PcKey::escape},
+    {SDLK_BACKSPACE, PcKey::backspace},
+    {SDLK_TAB, PcKey::tab},
+    {SDLK_RETURN, PcKey::enter},
+    {SDLK_KP_ENTER, PcKey::enter},
+    {SDLK_UP, PcKey::up},
+    {SDLK_DOWN, PcKey::down},
+    {SDLK_LEFT, PcKey::left},
+    {SDLK_RIGHT, PcKey::right},
+    {SDLK_HOME, PcKey::home},
+    {SDLK_END, PcKey::end},
+    {SDLK_PAGEUP, PcKey::page_up},
+    {SDLK_PAGEDOWN, PcKey::page_down},
+    {SDLK_INSERT, PcKey::insert},
+    {SDLK_DELETE, PcKey::del},
+    {SDLK_KP_8, PcKey::up, true},
+    {SDLK_KP_2, PcKey::down, true},
+    {SDLK_KP_4, PcKey::left, true},
+    {SDLK_KP_6, PcKey::right, true},
+    {SDLK_KP_7, PcKey::home, true},
+    {SDLK_KP_1, PcKey::end, true},
+    {SDLK_KP_9, PcKey::page_up, true},
+    {SDLK_KP_3, PcKey::page_down, true},
+    {SDLK_KP_0, PcKey::insert, true},
+    {SDLK_KP_PERIOD, PcKey::del, true},
+    {SDLK_KP_5, PcKey::keypad_centre, true},
 }};
-
-// The editing and cursor keys, the grey ones and the keypad's with Num Lock off.
-struct NavigationKey {
-    SDL_Keycode grey;
-    SDL_Keycode keypad;
-    std::uint8_t plain;
-    std::uint8_t ctrl;
-};
-constexpr std::array<NavigationKey, 10> kNavigationKeys{{
-    {SDLK_UP, SDLK_KP_8, 72, 141},
-    {SDLK_DOWN, SDLK_KP_2, 80, 145},
-    {SDLK_LEFT, SDLK_KP_4, 75, 115},
-    {SDLK_RIGHT, SDLK_KP_6, 77, 116},
-    {SDLK_HOME, SDLK_KP_7, 71, 119},
-    {SDLK_END, SDLK_KP_1, 79, 117},
-    {SDLK_PAGEUP, SDLK_KP_9, 73, 132},
-    {SDLK_PAGEDOWN, SDLK_KP_3, 81, 118},
-    {SDLK_INSERT, SDLK_KP_0, 82, 146},
-    {SDLK_DELETE, SDLK_KP_PERIOD, 83, 147},
-}};
-
-// Alt with a letter gives the scan code of that letter's key, in alphabetical order.
-constexpr std::array<std::uint8_t, 26> kLetterScanCodes{30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                                        49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-constexpr std::uint8_t kScanAltOne = 120;  // Alt+1 to Alt+9, then Alt+0 at 129
-constexpr std::uint8_t kScanAltZero = 129;
-
-DecodedKey bytes(std::uint8_t byte) { return {std::string(1, static_cast<char>(byte)), WindowCommand::none}; }
-
-DecodedKey extended(std::uint8_t scan_code) {
-    return {std::string{'\0', static_cast<char>(scan_code)}, WindowCommand::none};
-}
 
 DecodedKey command(WindowCommand what) { return {{}, what}; }
 
-std::optional<DecodedKey> function_key(SDL_Keycode key, std::uint16_t modifiers) {
-    if (key < SDLK_F1 || key > SDLK_F12) {
-        return std::nullopt;
-    }
-    const FunctionKeyCodes& codes = kFunctionKeys[static_cast<std::size_t>(key - SDLK_F1)];
-    if ((modifiers & KMOD_LALT) != 0) {
-        return extended(codes.alt);
-    }
-    if ((modifiers & KMOD_CTRL) != 0) {
-        return extended(codes.ctrl);
-    }
-    return extended((modifiers & KMOD_SHIFT) != 0 ? codes.shift : codes.plain);
+// A press that gives no bytes leaves its key to the text SDL sends after it.
+std::optional<DecodedKey> sends(std::string bytes) {
+    return bytes.empty() ? std::nullopt : std::optional<DecodedKey>({std::move(bytes), WindowCommand::none});
 }
 
-std::optional<DecodedKey> navigation_key(SDL_Keycode key, std::uint16_t modifiers) {
+// The right Alt is AltGr on most layouts, where it types characters of its own.
+bool left_alt(std::uint16_t modifiers) { return (modifiers & KMOD_LALT) != 0; }
+bool ctrl(std::uint16_t modifiers) { return (modifiers & KMOD_CTRL) != 0; }
+
+PcModifier modifier_of(std::uint16_t modifiers) {
+    if (left_alt(modifiers)) {
+        return PcModifier::alt;
+    }
+    if (ctrl(modifiers)) {
+        return PcModifier::ctrl;
+    }
+    return (modifiers & KMOD_SHIFT) != 0 ? PcModifier::shift : PcModifier::none;
+}
+
+std::optional<PcKey> pc_key_of(SDL_Keycode key, std::uint16_t modifiers) {
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return function_key(static_cast<int>(key - SDLK_F1) + 1);
+    }
     const bool num_lock = (modifiers & KMOD_NUM) != 0;
-    for (const NavigationKey& nav : kNavigationKeys) {
-        if (key == nav.grey || (key == nav.keypad && !num_lock)) {
-            return extended((modifiers & KMOD_CTRL) != 0 ? nav.ctrl : nav.plain);
+    for (const PcKeyOf& entry : kNamedKeys) {
+        if (entry.key == key && !(entry.keypad && num_lock)) {
+            return entry.pc_key;
         }
     }
     return std::nullopt;
 }
 
-std::optional<DecodedKey> alt_key(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) {
-        return extended(kLetterScanCodes[static_cast<std::size_t>(key - SDLK_a)]);
+// Alt or Ctrl with a key of the rows, whose SDL name is the character it types unshifted.
+// Ctrl with the right Alt is AltGr on some systems, which types.
+std::string row_key_bytes(SDL_Keycode key, std::uint16_t modifiers) {
+    if (key <= 0 || key >= 0x80) {
+        return {};
     }
-    if (key >= SDLK_1 && key <= SDLK_9) {
-        return extended(static_cast<std::uint8_t>(kScanAltOne + (key - SDLK_1)));
+    const auto character = static_cast<char>(key);
+    if (left_alt(modifiers)) {
+        return alt_key_bytes(character);
     }
-    if (key == SDLK_0) {
-        return extended(kScanAltZero);
-    }
-    if (key == SDLK_BACKSPACE) {
-        return extended(kScanAltBackspace);
-    }
-    return std::nullopt;
+    const bool alt_graph = (modifiers & KMOD_RALT) != 0;
+    return ctrl(modifiers) && !alt_graph ? ctrl_key_bytes(character) : std::string{};
 }
 
-std::optional<DecodedKey> ctrl_key(SDL_Keycode key) {
-    if (key == SDLK_c || key == SDLK_PAUSE) {
-        return command(WindowCommand::break_key);
-    }
-    if (key >= SDLK_a && key <= SDLK_z) {
-        return bytes(static_cast<std::uint8_t>(key - SDLK_a + 1));
-    }
-    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-        return bytes(kCtrlEnter);
-    }
-    if (key == SDLK_BACKSPACE) {
-        return bytes(kCtrlBackspace);
-    }
-    return std::nullopt;
-}
-
-std::optional<DecodedKey> plain_key(SDL_Keycode key, std::uint16_t modifiers) {
-    switch (key) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return bytes(kEnter);
-        case SDLK_BACKSPACE: return bytes(kBackspace);
-        case SDLK_ESCAPE: return bytes(kEsc);
-        case SDLK_TAB: return (modifiers & KMOD_SHIFT) != 0 ? extended(kScanShiftTab) : bytes(kTab);
-        case SDLK_SCROLLLOCK: return command(WindowCommand::toggle_integer_scale);
-        default: return std::nullopt;
-    }
-}
-
-std::optional<DecodedKey> decode_press(SDL_Keycode key, std::uint16_t modifiers) {
+std::optional<DecodedKey> window_command(SDL_Keycode key, std::uint16_t modifiers) {
     if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0) {
         return command(WindowCommand::toggle_full_screen);
     }
-    if (auto decoded = function_key(key, modifiers)) {
-        return decoded;
-    }
-    if (auto decoded = navigation_key(key, modifiers)) {
-        return decoded;
-    }
-    // The right Alt is AltGr on most layouts, where it types characters of its own.
-    if ((modifiers & KMOD_LALT) != 0) {
-        return alt_key(key);
-    }
-    if ((modifiers & KMOD_CTRL) != 0) {
-        return ctrl_key(key);
-    }
-    return plain_key(key, modifiers);
-}
-
-// Decodes one UTF-8 sequence at `at`, moving past it; malformed bytes give nothing.
-std::optional<char32_t> next_code_point(std::string_view text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    int trailing = 0;
-    char32_t code = lead;
-    if (lead >= 0xF0 && lead < 0xF8) {
-        trailing = 3;
-        code = lead & 0x07U;
-    } else if (lead >= 0xE0) {
-        trailing = 2;
-        code = lead & 0x0FU;
-    } else if (lead >= 0xC0) {
-        trailing = 1;
-        code = lead & 0x1FU;
-    } else if (lead >= 0x80) {
+    if (left_alt(modifiers)) {
         return std::nullopt;
     }
-    for (; trailing > 0; --trailing) {
-        if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0U) != 0x80) {
-            return std::nullopt;
-        }
-        code = (code << 6U) | (static_cast<unsigned char>(text[at++]) & 0x3FU);
+    if (ctrl(modifiers) && (key == SDLK_c || key == SDLK_PAUSE)) {
+        return command(WindowCommand::break_key);
     }
-    return code;
+    if (!ctrl(modifiers) && key == SDLK_SCROLLLOCK) {
+        return command(WindowCommand::toggle_integer_scale);
+    }
+    return std::nullopt;
 }
 
-std::optional<std::uint8_t> typed_byte(char32_t code) {
-    if (code >= U' ' && code <= U'~') {
-        return static_cast<std::uint8_t>(code);
+std::optional<DecodedKey> decode_press(SDL_Keycode key, std::uint16_t modifiers) {
+    if (auto decoded = window_command(key, modifiers)) {
+        return decoded;
     }
-    if (code < 0x80) {
-        return std::nullopt;
+    if (const auto pc_key = pc_key_of(key, modifiers)) {
+        return sends(named_key_bytes(*pc_key, modifier_of(modifiers)));
     }
-    return cp437_byte(code);
+    return sends(row_key_bytes(key, modifiers));
 }
 
 }  // namespace
@@ -207,19 +128,11 @@ DecodedKey KeyDecoder::key_down(SDL_Keycode key, std::uint16_t modifiers) {
 }
 
 DecodedKey KeyDecoder::text_input(std::string_view utf8) {
-    DecodedKey decoded;
     if (text_given_) {
         text_given_ = false;
-        return decoded;
+        return {};
     }
-    for (std::size_t at = 0; at < utf8.size();) {
-        if (const auto code = next_code_point(utf8, at)) {
-            if (const auto byte = typed_byte(*code)) {
-                decoded.bytes.push_back(static_cast<char>(*byte));
-            }
-        }
-    }
-    return decoded;
+    return {typed_text_bytes(utf8), WindowCommand::none};
 }
 
 }  // namespace crendox
