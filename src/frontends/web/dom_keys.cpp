@@ -1,67 +1,55 @@
 #include "frontends/web/dom_keys.h"
 
 #include <array>
-#include <cstdint>
 #include <optional>
 
-#include "frontends/common/cp437.h"
+#include "frontends/common/pc_keyboard.h"
 
 namespace crendox {
 
 namespace {
 
-struct NamedKey {
+struct PcKeyOf {
     std::string_view name;
-    std::uint8_t byte;        // the plain byte, or 0 for an extended key
-    std::uint8_t scan;        // the scan code of an extended key
-    std::uint8_t shift_scan;  // with Shift, where it differs
+    PcKey pc_key;
 };
 
-// F5, F11 and F12 stay the browser's: reload, full screen and the developer tools.
-constexpr std::array<NamedKey, 24> kNamedKeys{{
-    {"Enter", 13, 0, 0},    {"Backspace", 8, 0, 0},   {"Escape", 27, 0, 0},     {"Tab", 9, 0, 15},
-    {"ArrowUp", 0, 72, 72}, {"ArrowDown", 0, 80, 80}, {"ArrowLeft", 0, 75, 75}, {"ArrowRight", 0, 77, 77},
-    {"Home", 0, 71, 71},    {"End", 0, 79, 79},       {"PageUp", 0, 73, 73},    {"PageDown", 0, 81, 81},
-    {"Insert", 0, 82, 82},  {"Delete", 0, 83, 83},    {"F1", 0, 59, 84},        {"F2", 0, 60, 85},
-    {"F3", 0, 61, 86},      {"F4", 0, 62, 87},        {"F6", 0, 64, 89},        {"F7", 0, 65, 90},
-    {"F8", 0, 66, 91},      {"F9", 0, 67, 92},        {"F10", 0, 68, 93},       {"Clear", 0, 76, 76},
+// F5, F11 and F12 stay the browser's: reload, full screen and the developer tools. The keypad's
+// 5 with Num Lock off is "Clear".
+constexpr std::array<PcKeyOf, 24> kNamedKeys{{
+    {"Escape", PcKey::escape},
+    {"Backspace", PcKey::backspace},
+    {"Tab", PcKey::tab},
+    {"Enter", PcKey::enter},
+    {"F1", PcKey::f1},
+    {"F2", PcKey::f2},
+    {"F3", PcKey::f3},
+    {"F4", PcKey::f4},
+    {"F6", PcKey::f6},
+    {"F7", PcKey::f7},
+    {"F8", PcKey::f8},
+    {"F9", PcKey::f9},
+    {"F10", PcKey::f10},
+    {"ArrowUp", PcKey::up},
+    {"ArrowDown", PcKey::down},
+    {"ArrowLeft", PcKey::left},
+    {"ArrowRight", PcKey::right},
+    {"Home", PcKey::home},
+    {"End", PcKey::end},
+    {"PageUp", PcKey::page_up},
+    {"PageDown", PcKey::page_down},
+    {"Insert", PcKey::insert},
+    {"Delete", PcKey::del},
+    {"Clear", PcKey::keypad_centre},
 }};
 
-std::string extended(std::uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
-
-std::optional<std::string> named_key(std::string_view key, bool shift) {
-    for (const NamedKey& named : kNamedKeys) {
-        if (named.name != key) {
-            continue;
+std::optional<PcKey> pc_key_of(std::string_view name) {
+    for (const PcKeyOf& entry : kNamedKeys) {
+        if (entry.name == name) {
+            return entry.pc_key;
         }
-        if (named.byte != 0 && !(shift && named.shift_scan != 0)) {
-            return std::string(1, static_cast<char>(named.byte));
-        }
-        const std::uint8_t scan = shift ? named.shift_scan : named.scan;
-        return scan == 0 ? std::string{} : extended(scan);
     }
     return std::nullopt;
-}
-
-// The one character a printable key's value names, decoded from its UTF-8.
-std::optional<char32_t> single_character(std::string_view key) {
-    if (key.empty()) {
-        return std::nullopt;
-    }
-    const auto lead = static_cast<unsigned char>(key[0]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || key.size() != length) {
-        return std::nullopt;
-    }
-    char32_t code = length == 1 ? lead : lead & (0x7FU >> length);
-    for (const char follower : key.substr(1)) {
-        const auto byte = static_cast<unsigned char>(follower);
-        if ((byte & 0xC0U) != 0x80) {
-            return std::nullopt;
-        }
-        code = (code << 6U) | (byte & 0x3FU);
-    }
-    return code;
 }
 
 }  // namespace
@@ -70,17 +58,13 @@ std::string pc_key_bytes(std::string_view key, DomModifiers modifiers) {
     if (modifiers.ctrl || modifiers.alt || modifiers.meta) {
         return {};
     }
-    if (auto bytes = named_key(key, modifiers.shift)) {
-        return *bytes;
+    if (const auto pc_key = pc_key_of(key)) {
+        return named_key_bytes(*pc_key, modifiers.shift ? PcModifier::shift : PcModifier::none);
     }
-    const auto character = single_character(key);
-    if (!character || *character < U' ' || *character == 0x7F) {
-        return {};
-    }
-    if (*character < 0x80) {
-        return std::string(key);
-    }
-    const auto byte = cp437_byte(*character);
+    // Any other value that is one character is the character typed; longer ones name keys
+    // such as Shift that give nothing.
+    const std::u32string characters = utf8_characters(key);
+    const auto byte = characters.size() == 1 ? typed_byte(characters.front()) : std::nullopt;
     return byte ? std::string(1, static_cast<char>(*byte)) : std::string{};
 }
 
