@@ -1,0 +1,55 @@
+#include "proc_figures.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+namespace crendox::bench {
+
+namespace {
+
+// The number after "name:" in a /proc status file, or 0.
+std::int64_t status_field(const std::filesystem::path& status, std::string_view name) {
+    std::ifstream file(status);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.compare(0, name.size(), name) == 0 && line.size() > name.size() && line[name.size()] == ':') {
+            return std::stoll(line.substr(name.size() + 1));
+        }
+    }
+    return 0;
+}
+
+std::int64_t schedstat_run_ns(const std::filesystem::path& task) {
+    std::ifstream file(task / "schedstat");
+    std::int64_t run_ns = 0;
+    file >> run_ns;
+    return run_ns;
+}
+
+}  // namespace
+
+ProcessCost process_cost(pid_t pid) {
+    ProcessCost cost;
+    const std::filesystem::path tasks = std::filesystem::path("/proc") / std::to_string(pid) / "task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        cost.cpu_ns += schedstat_run_ns(task.path());
+        const std::int64_t wakeups = status_field(task.path() / "status", "voluntary_ctxt_switches");
+        if (task.path().filename() == std::to_string(pid)) {
+            cost.main_thread_wakeups = wakeups;
+        } else {
+            cost.other_thread_wakeups += wakeups;
+        }
+        ++cost.threads;
+    }
+    return cost;
+}
+
+Resident resident_memory(pid_t pid) {
+    const std::filesystem::path status = std::filesystem::path("/proc") / std::to_string(pid) / "status";
+    return {status_field(status, "VmRSS"), status_field(status, "RssAnon"), status_field(status, "RssFile")};
+}
+
+}  // namespace crendox::bench

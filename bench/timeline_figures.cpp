@@ -1,0 +1,149 @@
+#include "timeline_figures.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <map>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+#include "pseudo_terminal.h"
+
+namespace crendox::bench {
+
+namespace {
+
+constexpr std::string_view kReady = "waiting for the first key";
+constexpr int kPatienceMs = 60'000;
+
+// The harness in a pseudo-terminal of its own; what it reports on its descriptor 3, line by line.
+class HarnessRun {
+public:
+    HarnessRun(const std::string& harness, const std::string& piece) : output_(terminal_.master()) {
+        int ends[2];  // NOLINT(modernize-avoid-c-arrays): pipe2 fills a plain pair
+        if (pipe2(ends, O_CLOEXEC) != 0) {
+            throw std::system_error(errno, std::generic_category(), "pipe2");
+        }
+        results_ = ends[0];
+        pid_ = spawn_in(terminal_, {harness, piece}, {}, ends[1]).pid;
+        close(ends[1]);
+        if (!output_.wait_for(kReady, 0, kPatienceMs)) {
+            throw std::runtime_error("crendox-bench-in-terminal " + piece + " did not start");
+        }
+    }
+    ~HarnessRun() {
+        if (results_ >= 0) {
+            close(results_);
+        }
+    }
+    HarnessRun(const HarnessRun&) = delete;
+    HarnessRun& operator=(const HarnessRun&) = delete;
+    HarnessRun(HarnessRun&&) = delete;
+    HarnessRun& operator=(HarnessRun&&) = delete;
+
+    [[nodiscard]] const PseudoTerminal& terminal() const { return terminal_; }
+
+    // Everything it reported, once it has ended.
+    std::vector<std::string> report_lines() {
+        std::string text;
+        std::array<char, 4096> buffer{};
+        for (ssize_t length = 0; (length = read(results_, buffer.data(), buffer.size())) > 0;) {
+            text.append(buffer.data(), static_cast<std::size_t>(length));
+        }
+        const int status = wait_for_exit(pid_);
+        std::vector<std::string> lines;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);) {
+            if (line.rfind("error ", 0) == 0) {
+                throw std::runtime_error("crendox-bench-in-terminal: " + line.substr(6));
+            }
+            lines.push_back(line);
+        }
+        if (status != 0) {
+            throw std::runtime_error("crendox-bench-in-terminal ended with status " + std::to_string(status));
+        }
+        return lines;
+    }
+
+private:
+    PseudoTerminal terminal_;
+    TerminalOutput output_;
+    int results_ = -1;
+    pid_t pid_ = -1;
+};
+
+std::map<std::string, double> figures_in(const std::vector<std::string>& lines) {
+    std::map<std::string, double> figures;
+    for (const std::string& line : lines) {
+        std::istringstream fields(line);
+        std::string name;
+        double value = 0;
+        if (fields >> name >> value) {
+            figures[name] = value;
+        }
+    }
+    return figures;
+}
+
+}  // namespace
+
+std::vector<TimedPiece> time_piece(const std::string& harness, const std::string& piece, int runs) {
+    std::vector<TimedPiece> timed;
+    for (int run = 0; run < runs; ++run) {
+        HarnessRun harness_run(harness, piece);
+        // The title sequence ends waiting for a key: it is typed ahead with the first.
+        harness_run.terminal().type(piece == "title" ? "  " : " ");
+        std::map<std::string, double> figures = figures_in(harness_run.report_lines());
+        timed.push_back({static_cast<std::int64_t>(figures["program_ms"]), static_cast<int>(figures["waits"]),
+                         figures["drift_ms"], figures["worst_overshoot_ms"],
+                         static_cast<std::size_t>(figures["sound_changes"]),
+                         static_cast<std::int64_t>(figures["worst_placement_samples"]),
+                         static_cast<int>(figures["waits_over_1ms"]), static_cast<int>(figures["worst_wait_index"]),
+                         static_cast<int>(figures["worst_wait_ms"]), figures["worst_wait_entry_late_ms"]});
+    }
+    return timed;
+}
+
+KeyToClick time_key_clicks(const std::string& harness, int keys) {
+    HarnessRun harness_run(harness, "keys");
+    const PseudoTerminal& terminal = harness_run.terminal();
+    terminal.type(" ");
+    // Gaps that never line up with the device's buffers, long enough for each click to end.
+    std::mt19937 gaps(1993);
+    std::uniform_int_distribution<int> gap_us(40'000, 140'000);
+    std::vector<std::int64_t> typed;
+    for (int key = 0; key <= keys; ++key) {
+        std::this_thread::sleep_for(std::chrono::microseconds(gap_us(gaps)));
+        typed.push_back(terminal.type(key < keys ? "1" : "q"));
+    }
+    KeyToClick result;
+    std::size_t click = 0;
+    for (const std::string& line : harness_run.report_lines()) {
+        std::istringstream fields(line);
+        std::string name;
+        fields >> name;
+        if (name == "device_latency_ms") {
+            fields >> result.device_latency_ms;
+        } else if (name == "click" && click < typed.size()) {
+            std::int64_t left_ns = 0;
+            std::int64_t due_ns = 0;
+            fields >> left_ns >> due_ns;
+            result.left_synthesiser_ms.push_back(static_cast<double>(left_ns - typed[click]) / 1e6);
+            result.due_at_device_ms.push_back(static_cast<double>(due_ns - typed[click]) / 1e6);
+            ++click;
+        }
+    }
+    if (click != typed.size()) {
+        throw std::runtime_error("the keys and their clicks do not pair up: " + std::to_string(typed.size()) +
+                                 " keys, " + std::to_string(click) + " clicks");
+    }
+    return result;
+}
+
+}  // namespace crendox::bench

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace crendox::bench {
+
+// A piece of the program timed on the terminal front end in a pseudo-terminal (see in_terminal.cpp).
+struct TimedPiece {
+    std::int64_t program_ms = 0;
+    int waits = 0;
+    double drift_ms = 0;
+    double worst_overshoot_ms = 0;
+    std::size_t sound_changes = 0;
+    std::int64_t worst_placement_samples = 0;
+    int waits_over_1ms = 0;
+    // The latest wait: its place in the run, its length, and how late the program came to it.
+    int worst_wait_index = 0;
+    int worst_wait_ms = 0;
+    double worst_wait_entry_late_ms = 0;
+};
+// `piece` is "victory" or "title"; each run is a program of its own.
+[[nodiscard]] std::vector<TimedPiece> time_piece(const std::string& harness, const std::string& piece, int runs);
+
+// Key arrival at the terminal to the first sample of its click, for each key typed.
+struct KeyToClick {
+    std::vector<double> left_synthesiser_ms;  // the buffer holding it left the synthesiser
+    std::vector<double> due_at_device_ms;     // the device is to take it
+    double device_latency_ms = 0;
+};
+[[nodiscard]] KeyToClick time_key_clicks(const std::string& harness, int keys);
+
+}  // namespace crendox::bench
