@@ -1,5 +1,7 @@
 #include "audio/background_audio.h"
 
+#include <malloc.h>
+
 #include "audio/audio_output.h"
 
 namespace crendox {
@@ -9,6 +11,10 @@ BackgroundAudio::BackgroundAudio(std::chrono::steady_clock::time_point program_s
     early_.reserve(kMostEarlyEvents);
     opening_ = std::thread([this, program_start] {
         AudioOpening opening = open_audio_output(program_start);
+        if (opening.output == nullptr) {
+            // The audio system's threads leave what they freed in heaps of their own: give it back.
+            malloc_trim(0);
+        }
         const std::lock_guard lock(mutex_);
         sink_ = std::move(opening.sink);
         opening_note_ = std::move(opening.note);
