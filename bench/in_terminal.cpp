@@ -5,13 +5,19 @@
 //   victory  the victory tune: the timeline's drift, the worst wait overshoot, the tune's placement
 //   title    the title sequence: the same
 //   keys     every key typed until 'q' is read as the menu reads it; when each click left the synthesiser
+//
+// With a second argument, "realtime", the program runs at a real-time priority, which only root may
+// ask for: that shows what its waits are when no other work on the machine can delay them.
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "audio/render.h"
 #include "console/console.h"
@@ -30,59 +36,92 @@ constexpr int kResultFd = 3;
 namespace {
 constexpr double kNsPerMs = 1e6;
 
-// The terminal's clock, noting how late each wait ends against its deadline on the timeline.
+// The terminal's clock, noting how late the program comes to each wait and how late the wait
+// ends, both against the deadline on the timeline.
 class MeasuredTimeline final : public Clock {
 public:
+    struct Wait {
+        int ms = 0;
+        std::int64_t came_late_ns = 0;
+        std::int64_t ended_late_ns = 0;
+    };
+
     explicit MeasuredTimeline(Terminal& terminal)
         : terminal_(terminal),
           start_ns_(std::chrono::duration_cast<std::chrono::nanoseconds>(
                         terminal.program_start().time_since_epoch())
-                        .count()) {}
+                        .count()) {
+        waits_.reserve(kMostWaits);
+    }
 
     void wait_ms(int ms) override {
-        const std::int64_t entry_late = monotonic_ns() - (start_ns_ + terminal_.now_ms() * 1'000'000);
+        const std::int64_t came_late = lateness();
         terminal_.wait_ms(ms);
-        last_late_ns_ = monotonic_ns() - (start_ns_ + terminal_.now_ms() * 1'000'000);
-        if (last_late_ns_ > worst_late_ns_) {
-            worst_late_ns_ = last_late_ns_;
-            worst_ = {waits_, ms, entry_late};
+        if (waits_.size() < kMostWaits) {
+            waits_.push_back({ms, came_late, lateness()});
         }
-        late_waits_ += last_late_ns_ > 1'000'000 ? 1 : 0;
-        ++waits_;
     }
-    struct Worst {
-        int index = 0;
-        int ms = 0;
-        std::int64_t entry_late_ns = 0;
-    };
-    [[nodiscard]] Worst worst() const { return worst_; }
-    [[nodiscard]] int late_waits() const { return late_waits_; }
     [[nodiscard]] std::int64_t now_ms() const override { return terminal_.now_ms(); }
 
-    // Starts counting afresh from the end of the last wait.
+    // Starts the record afresh.
     void restart() {
-        worst_late_ns_ = 0;
-        waits_ = 0;
-        late_waits_ = 0;
-        begin_late_ns_ = last_late_ns_;
+        waits_.clear();
         begin_ms_ = now_ms();
     }
-    [[nodiscard]] double drift_ms() const { return static_cast<double>(last_late_ns_ - begin_late_ns_) / kNsPerMs; }
-    [[nodiscard]] double worst_overshoot_ms() const { return static_cast<double>(worst_late_ns_) / kNsPerMs; }
+    [[nodiscard]] const std::vector<Wait>& waits() const { return waits_; }
     [[nodiscard]] std::int64_t program_ms() const { return now_ms() - begin_ms_; }
-    [[nodiscard]] int waits() const { return waits_; }
 
 private:
+    static constexpr std::size_t kMostWaits = 1 << 16;
+
+    // How far real time is past the timeline's present deadline.
+    [[nodiscard]] std::int64_t lateness() const {
+        return monotonic_ns() - (start_ns_ + terminal_.now_ms() * 1'000'000);
+    }
+
     Terminal& terminal_;
     std::int64_t start_ns_;
-    std::int64_t last_late_ns_ = 0;
-    std::int64_t worst_late_ns_ = 0;
-    std::int64_t begin_late_ns_ = 0;
     std::int64_t begin_ms_ = 0;
-    int waits_ = 0;
-    int late_waits_ = 0;
-    Worst worst_;
+    std::vector<Wait> waits_;
 };
+
+double ms_of(std::int64_t ns) { return static_cast<double>(ns) / kNsPerMs; }
+
+// The median lateness of `count` waits from `first`.
+std::int64_t median_lateness(const std::vector<MeasuredTimeline::Wait>& waits, std::size_t first,
+                             std::size_t count) {
+    std::vector<std::int64_t> late;
+    for (std::size_t i = first; i < first + count; ++i) {
+        late.push_back(waits[i].ended_late_ns);
+    }
+    std::nth_element(late.begin(), late.begin() + static_cast<std::ptrdiff_t>(count / 2), late.end());
+    return late[count / 2];
+}
+
+// Drift is how much later the waits end at the close of the run than at its opening (the median
+// of 20 waits at each end, so that one late wake-up counts as overshoot, not as drift).
+void report_waits(const MeasuredTimeline& timeline, FILE* results) {
+    constexpr std::size_t kEnds = 20;
+    const std::vector<MeasuredTimeline::Wait>& waits = timeline.waits();
+    if (waits.size() < 2 * kEnds) {
+        throw std::logic_error("too few waits to measure a drift");
+    }
+    const auto worst = std::max_element(waits.begin(), waits.end(), [](const auto& a, const auto& b) {
+        return a.ended_late_ns < b.ended_late_ns;
+    });
+    const auto over_1ms = std::count_if(waits.begin(), waits.end(),
+                                        [](const auto& wait) { return wait.ended_late_ns > 1'000'000; });
+    const std::int64_t drift =
+        median_lateness(waits, waits.size() - kEnds, kEnds) - median_lateness(waits, 0, kEnds);
+    std::fprintf(results, "program_ms %lld\nwaits %zu\ndrift_ms %.4f\nlast_wait_late_ms %.4f\n",
+                 static_cast<long long>(timeline.program_ms()), waits.size(), ms_of(drift),
+                 ms_of(waits.back().ended_late_ns));
+    std::fprintf(results, "worst_overshoot_ms %.4f\nwaits_over_1ms %lld\nworst_wait_index %lld\n",
+                 ms_of(worst->ended_late_ns), static_cast<long long>(over_1ms),
+                 static_cast<long long>(worst - waits.begin()));
+    std::fprintf(results, "worst_wait_ms %d\nworst_wait_entry_late_ms %.4f\n", worst->ms,
+                 ms_of(worst->came_late_ns));
+}
 
 struct Rig {
     Terminal terminal;
@@ -119,20 +158,12 @@ void time_a_piece(Rig& rig, void (*piece)(), FILE* results) {
     rig.timeline.restart();
     const std::size_t changes_before = rig.device.changes().size();
     piece();
-    const MeasuredTimeline& timeline = rig.timeline;
-    std::fprintf(results, "program_ms %lld\nwaits %d\ndrift_ms %.4f\nworst_overshoot_ms %.4f\n",
-                 static_cast<long long>(timeline.program_ms()), timeline.waits(), timeline.drift_ms(),
-                 timeline.worst_overshoot_ms());
-    const MeasuredTimeline::Worst worst = timeline.worst();
-    std::fprintf(results, "waits_over_1ms %d\nworst_wait_index %d\nworst_wait_ms %d\nworst_wait_entry_late_ms %.4f\n",
-                 timeline.late_waits(), worst.index, worst.ms, static_cast<double>(worst.entry_late_ns) / kNsPerMs);
+    report_waits(rig.timeline, results);
     rig.device.finish();
     const std::span<const HeardChange> changes = rig.device.changes().subspan(changes_before);
     std::fprintf(results, "sound_changes %zu\nworst_placement_samples %lld\n", changes.size(),
                  static_cast<long long>(changes.empty() ? 0 : worst_placement(changes)));
 }
-
-void title_until_its_last_wait() { run_title_sequence(); }
 
 // Each click's first sample is heard at its change's heard_at; the report pairs them with its keys.
 void time_the_keys(Rig& rig, FILE* results) {
@@ -143,13 +174,21 @@ void time_the_keys(Rig& rig, FILE* results) {
     std::fprintf(results, "device_latency_ms %.4f\n", rig.device.latency_ms());
     for (const HeardChange& change : rig.device.changes()) {
         if (change.hz != 0) {
-            std::fprintf(results, "click %lld %lld\n", static_cast<long long>(rig.device.left_at_ns(change.heard_at)),
+            std::fprintf(results, "click %lld %lld\n",
+                         static_cast<long long>(rig.device.left_at_ns(change.heard_at)),
                          static_cast<long long>(rig.device.due_at_ns(change)));
         }
     }
 }
 
-int run(std::string_view what, FILE* results) {
+int run(std::string_view what, bool realtime, FILE* results) {
+    if (realtime) {
+        const sched_param priority{10};
+        if (sched_setscheduler(0, SCHED_FIFO, &priority) != 0) {
+            std::fprintf(results, "error a real-time priority is not permitted here\n");
+            return 1;
+        }
+    }
     signals::install();
     Rig rig;
     attach_platform(rig.platform);
@@ -158,7 +197,7 @@ int run(std::string_view what, FILE* results) {
     if (what == "victory") {
         time_a_piece(rig, victory_tune, results);
     } else if (what == "title") {
-        time_a_piece(rig, title_until_its_last_wait, results);
+        time_a_piece(rig, run_title_sequence, results);
     } else if (what == "keys") {
         time_the_keys(rig, results);
     } else {
@@ -175,12 +214,13 @@ int run(std::string_view what, FILE* results) {
 
 int main(int argc, char** argv) {
     FILE* results = fdopen(crendox::bench::kResultFd, "w");  // NOLINT(cppcoreguidelines-owning-memory)
-    if (results == nullptr || argc != 2) {
+    if (results == nullptr || argc < 2 || argc > 3) {
         return 2;
     }
+    const bool realtime = argc == 3 && std::string_view(argv[2]) == "realtime";
     int status = 1;
     try {
-        status = crendox::bench::run(argv[1], results);
+        status = crendox::bench::run(argv[1], realtime, results);
     } catch (const std::exception& error) {
         std::fprintf(results, "error %s\n", error.what());
     }

@@ -14,7 +14,8 @@ std::int64_t status_field(const std::filesystem::path& status, std::string_view 
     std::ifstream file(status);
     std::string line;
     while (std::getline(file, line)) {
-        if (line.compare(0, name.size(), name) == 0 && line.size() > name.size() && line[name.size()] == ':') {
+        if (line.compare(0, name.size(), name) == 0 && line.size() > name.size() &&
+            line[name.size()] == ':') {
             return std::stoll(line.substr(name.size() + 1));
         }
     }

@@ -1,9 +1,8 @@
 #include "program_figures.h"
 
-#include <signal.h>
-
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <stdexcept>
 #include <thread>
 
@@ -49,7 +48,9 @@ double StartUp::median_ms() const {
     return sorted.empty() ? 0 : sorted[sorted.size() / 2];
 }
 
-double StartUp::worst_ms() const { return runs_ms.empty() ? 0 : *std::max_element(runs_ms.begin(), runs_ms.end()); }
+double StartUp::worst_ms() const {
+    return runs_ms.empty() ? 0 : *std::max_element(runs_ms.begin(), runs_ms.end());
+}
 
 StartUp measure_start_up(const std::string& binary, int runs) {
     StartUp start_up;
@@ -59,10 +60,26 @@ StartUp measure_start_up(const std::string& binary, int runs) {
     return start_up;
 }
 
-AtTheMenu measure_at_the_menu(const std::string& binary, double idle_seconds) {
+void measure_idling(pid_t pid, double idle_seconds, AtTheMenu& menu) {
+    const ProcessCost before = process_cost(pid);
+    const std::int64_t from = monotonic_ns();
+    std::this_thread::sleep_for(std::chrono::duration<double>(idle_seconds));
+    const ProcessCost after = process_cost(pid);
+    const std::int64_t to = monotonic_ns();
+    menu.resident = resident_memory(pid);
+    menu.idle_seconds = static_cast<double>(to - from) / 1e9;
+    menu.cpu_percent =
+        100.0 * static_cast<double>(after.cpu_ns - before.cpu_ns) / static_cast<double>(to - from);
+    menu.main_thread_wakeups = after.main_thread_wakeups - before.main_thread_wakeups;
+    menu.other_thread_wakeups = after.other_thread_wakeups - before.other_thread_wakeups;
+    menu.threads = after.threads;
+}
+
+AtTheMenu measure_at_the_menu(const std::string& binary, double idle_seconds,
+                              const std::vector<std::string>& environment) {
     PseudoTerminal terminal;
     TerminalOutput output(terminal.master());
-    const Spawned crendox = spawn_in(terminal, {binary});
+    const Spawned crendox = spawn_in(terminal, {binary}, environment);
     AtTheMenu menu;
     if (!output.wait_for(kFirstFrameText, 0, kPatienceMs)) {
         stop(crendox.pid);
@@ -76,26 +93,9 @@ AtTheMenu measure_at_the_menu(const std::string& binary, double idle_seconds) {
     }
     output.wait_for_quiet(500, kPatienceMs);
     menu.reached = true;
-    const ProcessCost before = process_cost(crendox.pid);
-    const std::int64_t from = monotonic_ns();
-    std::this_thread::sleep_for(std::chrono::duration<double>(idle_seconds));
-    const ProcessCost after = process_cost(crendox.pid);
-    const std::int64_t to = monotonic_ns();
-    menu.resident = resident_memory(crendox.pid);
+    measure_idling(crendox.pid, idle_seconds, menu);
     stop(crendox.pid);
-    menu.idle_seconds = static_cast<double>(to - from) / 1e9;
-    menu.cpu_percent = 100.0 * static_cast<double>(after.cpu_ns - before.cpu_ns) / static_cast<double>(to - from);
-    menu.main_thread_wakeups = after.main_thread_wakeups - before.main_thread_wakeups;
-    menu.other_thread_wakeups = after.other_thread_wakeups - before.other_thread_wakeups;
-    menu.threads = after.threads;
     return menu;
-}
-
-WindowMemory measure_window_memory(const std::string& binary) {
-    if (binary.empty()) {
-        return {std::nullopt, "no window front end in this build"};
-    }
-    return {std::nullopt, "not measured yet"};
 }
 
 }  // namespace crendox::bench

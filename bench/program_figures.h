@@ -20,20 +20,25 @@ struct StartUp {
 struct AtTheMenu {
     bool reached = false;
     double idle_seconds = 0;
-    double cpu_percent = 0;             // of one core, all threads
+    double cpu_percent = 0;                // of one core, all threads
     std::int64_t main_thread_wakeups = 0;  // over the idle time
     std::int64_t other_thread_wakeups = 0;
     int threads = 0;
     Resident resident;
 };
-[[nodiscard]] AtTheMenu measure_at_the_menu(const std::string& binary, double idle_seconds);
+// `environment` is added to the program's, as NAME=value.
+[[nodiscard]] AtTheMenu measure_at_the_menu(const std::string& binary, double idle_seconds,
+                                            const std::vector<std::string>& environment = {});
 
-// The window front end's resident memory under a virtual X server, once its first frame is up;
-// nothing when there is no window binary or no X server to run it on, with the reason.
-struct WindowMemory {
-    std::optional<Resident> resident;
-    std::string where;  // what was measured, or why nothing was
+// What a program costs while it waits, from /proc, over `idle_seconds` from now.
+void measure_idling(pid_t pid, double idle_seconds, AtTheMenu& menu);
+
+// The window front end under a virtual X server, left at the menu; `why_not` is set when it
+// could not be run here.
+struct WindowAtTheMenu {
+    AtTheMenu menu;
+    std::string why_not;
 };
-[[nodiscard]] WindowMemory measure_window_memory(const std::string& binary);
+[[nodiscard]] WindowAtTheMenu measure_window_at_the_menu(const std::string& binary, double idle_seconds);
 
 }  // namespace crendox::bench

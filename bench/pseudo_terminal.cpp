@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <system_error>
 
-extern char** environ;  // NOLINT(readability-redundant-declaration): not declared by unistd.h in C++20
+extern char** environ;  // NOLINT: the process environment, as POSIX declares it
 
 namespace crendox::bench {
 
@@ -30,7 +30,8 @@ void close_on_exec(int fd) {
 }
 
 bool names_variable(const std::string& entry, std::string_view name) {
-    return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=';
+    return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 &&
+           entry[name.size()] == '=';
 }
 
 // The parent's environment with TERM and the given variables set, ready before the fork.
@@ -63,7 +64,8 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
 }
 
 // In the child, between fork and exec: only calls that are safe there.
-[[noreturn]] void become_program(const std::string& slave, int result_fd, char* const* argv, char* const* envp) {
+[[noreturn]] void become_program(const std::string& slave, int result_fd, char* const* argv,
+                                 char* const* envp) {
     setsid();
     const int terminal = open(slave.c_str(), O_RDWR);  // NOLINT(cppcoreguidelines-pro-type-vararg)
     if (terminal < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0) {
@@ -102,7 +104,8 @@ PseudoTerminal::PseudoTerminal() : master_(posix_openpt(O_RDWR | O_NOCTTY)) {
         fail("ptsname_r");
     }
     slave_name_ = name.data();
-    slave_ = open(slave_name_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);  // NOLINT(cppcoreguidelines-pro-type-vararg)
+    slave_ = open(slave_name_.c_str(),
+                  O_RDWR | O_NOCTTY | O_CLOEXEC);  // NOLINT(cppcoreguidelines-pro-type-vararg)
     if (slave_ < 0) {
         fail("opening the pseudo-terminal");
     }
@@ -126,7 +129,7 @@ std::int64_t PseudoTerminal::type(std::string_view keys) const {
 }
 
 TerminalOutput::TerminalOutput(int master) : master_(master) {
-    if (pipe2(stop_pipe_, O_CLOEXEC) != 0) {
+    if (pipe2(stop_pipe_.data(), O_CLOEXEC) != 0) {
         fail("pipe2");
     }
     reader_ = std::thread([this] { gather(); });
@@ -167,7 +170,8 @@ void TerminalOutput::gather() {
     }
 }
 
-std::optional<std::size_t> TerminalOutput::wait_for(std::string_view text, std::size_t from, int patience_ms) {
+std::optional<std::size_t> TerminalOutput::wait_for(std::string_view text, std::size_t from,
+                                                    int patience_ms) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience_ms);
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -216,7 +220,7 @@ Spawned spawn_in(const PseudoTerminal& terminal, const std::vector<std::string>&
     std::vector<std::string> variables = child_environment(environment);
     const std::vector<char*> argv = pointers_to(arguments);
     const std::vector<char*> envp = pointers_to(variables);
-    const std::string slave = terminal.slave_name();
+    const std::string& slave = terminal.slave_name();
     Spawned spawned;
     spawned.started_ns = monotonic_ns();
     spawned.pid = fork();

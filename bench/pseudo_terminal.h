@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -72,7 +73,7 @@ private:
     std::string text_;
     std::vector<Chunk> chunks_;
     bool closed_ = false;
-    int stop_pipe_[2]{-1, -1};  // NOLINT(modernize-avoid-c-arrays): pipe2 fills a plain pair
+    std::array<int, 2> stop_pipe_{-1, -1};
     std::thread reader_;
 };
 

@@ -1,11 +1,13 @@
 // crendox-bench-report: measures the figures the program is held to and prints them as one table,
-// each against its goal. `make bench` runs it after the hot-path benchmarks.
+// each against its goal, with what explains a miss after it. `make bench` runs it after the
+// hot-path benchmarks.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,18 +24,19 @@ constexpr int kPieceRuns = 3;
 constexpr int kKeys = 40;
 constexpr int kStartUpRuns = 20;
 constexpr double kIdleSeconds = 10.0;
+constexpr double kKbPerMb = 1024.0;
 
 enum class Verdict { pass, miss, not_measured };
 
 struct Row {
     std::string figure;
     std::string goal;
-    std::string measured;
+    std::string measured = "failed, see above";
     Verdict verdict = Verdict::not_measured;
 };
 
 std::string format(const char* pattern, auto... values) {
-    std::array<char, 256> text{};
+    std::array<char, 512> text{};
     std::snprintf(text.data(), text.size(), pattern, values...);
     return text.data();
 }
@@ -53,184 +56,292 @@ double median_of(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+double megabytes(std::int64_t kilobytes) { return static_cast<double>(kilobytes) / kKbPerMb; }
+
 void note(const std::string& line) {
     std::printf("  %s\n", line.c_str());
     std::fflush(stdout);
 }
 
-class Report {
-public:
-    // Runs one measurement; a failure is shown in its rows instead of stopping the others.
-    void measure(const char* what, const std::vector<Row>& if_failed, const std::function<void()>& measurement) {
-        std::printf("%s\n", what);
-        std::fflush(stdout);
-        try {
-            measurement();
-        } catch (const std::exception& error) {
-            note(std::string("failed: ") + error.what());
-            for (Row row : if_failed) {
-                row.measured = "failed, see above";
-                rows_.push_back(row);
-            }
+// Runs one measurement, which fills in its rows; a failure is told instead of stopping the others.
+void measure(const char* what, const std::vector<Row*>& rows, const std::function<void()>& measurement) {
+    std::printf("%s\n", what);
+    std::fflush(stdout);
+    try {
+        measurement();
+    } catch (const std::exception& error) {
+        note(std::string("failed: ") + error.what());
+        for (Row* row : rows) {
+            *row = Row{row->figure, row->goal};
         }
     }
-    void add(Row row) { rows_.push_back(std::move(row)); }
-    void print() const;
+}
+
+// The table, and after it what explains the misses and what the rows leave out.
+class Report {
+public:
+    void explain(std::string text) { explanations_.push_back(std::move(text)); }
+    void print(const std::vector<const Row*>& rows) const;
 
 private:
-    std::vector<Row> rows_;
+    std::vector<std::string> explanations_;
 };
 
-void Report::print() const {
+// Lines of at most 100 columns, broken between words.
+std::string wrapped(const std::string& text) {
+    constexpr std::size_t kColumns = 100;
+    std::string result;
+    std::size_t line_start = 0;
+    std::size_t last_break = std::string::npos;
+    for (const char character : text) {
+        result.push_back(character);
+        if (character == ' ') {
+            last_break = result.size() - 1;
+        }
+        if (result.size() - line_start > kColumns && last_break != std::string::npos &&
+            last_break > line_start) {
+            result[last_break] = '\n';
+            line_start = last_break + 1;
+        }
+    }
+    return result;
+}
+
+void Report::print(const std::vector<const Row*>& rows) const {
     std::size_t figure_width = 6;
     std::size_t goal_width = 4;
     std::size_t measured_width = 8;
-    for (const Row& row : rows_) {
-        figure_width = std::max(figure_width, row.figure.size());
-        goal_width = std::max(goal_width, row.goal.size());
-        measured_width = std::max(measured_width, row.measured.size());
+    for (const Row* row : rows) {
+        figure_width = std::max(figure_width, row->figure.size());
+        goal_width = std::max(goal_width, row->goal.size());
+        measured_width = std::max(measured_width, row->measured.size());
     }
     const auto line = [&](const std::string& figure, const std::string& goal, const std::string& measured,
-                          const std::string& result) {
+                          const char* result) {
         std::printf("%-*s  %-*s  %-*s  %s\n", static_cast<int>(figure_width), figure.c_str(),
-                    static_cast<int>(goal_width), goal.c_str(), static_cast<int>(measured_width), measured.c_str(),
-                    result.c_str());
+                    static_cast<int>(goal_width), goal.c_str(), static_cast<int>(measured_width),
+                    measured.c_str(), result);
     };
     std::printf("\n");
     line("figure", "goal", "measured", "result");
-    line(std::string(figure_width, '-'), std::string(goal_width, '-'), std::string(measured_width, '-'), "------");
-    for (const Row& row : rows_) {
-        const char* result = row.verdict == Verdict::pass ? "pass" : row.verdict == Verdict::miss ? "MISS" : "not measured";
-        line(row.figure, row.goal, row.measured, result);
+    line(std::string(figure_width, '-'), std::string(goal_width, '-'), std::string(measured_width, '-'),
+         "------");
+    for (const Row* row : rows) {
+        line(row->figure, row->goal, row->measured,
+             row->verdict == Verdict::pass   ? "pass"
+             : row->verdict == Verdict::miss ? "MISS"
+                                             : "not measured");
+    }
+    for (const std::string& text : explanations_) {
+        std::printf("\n%s\n", wrapped(text).c_str());
     }
 }
 
-void measure_piece(Report& report, const char* piece, const char* name, std::vector<double>& overshoots) {
-    const std::vector<TimedPiece> runs = time_piece(CRENDOX_IN_TERMINAL, piece, kPieceRuns);
-    double worst_drift = 0;
+void note_runs(const std::vector<TimedPiece>& runs) {
     for (const TimedPiece& run : runs) {
-        note(format("%lld ms of program time in %d waits: drift %+.3f ms, worst overshoot %.3f ms; "
-                    "%zu speaker changes, placed within %lld samples",
-                    static_cast<long long>(run.program_ms), run.waits, run.drift_ms, run.worst_overshoot_ms,
-                    run.sound_changes, static_cast<long long>(run.worst_placement_samples)));
-        note(format("    %d waits ended over 1 ms late; the latest was wait %d (%d ms), come to %+.3f ms from its start",
-                    run.waits_over_1ms, run.worst_wait_index, run.worst_wait_ms, run.worst_wait_entry_late_ms));
-        worst_drift = std::abs(run.drift_ms) > std::abs(worst_drift) ? run.drift_ms : worst_drift;
-        overshoots.push_back(run.worst_overshoot_ms);
+        note(format(
+            "%lld ms of program time in %d waits: drift %+.3f ms (the last wait ended %.3f ms late), "
+            "worst overshoot %.3f ms; %zu speaker changes, placed within %lld samples",
+            static_cast<long long>(run.program_ms), run.waits, run.drift_ms, run.last_wait_late_ms,
+            run.worst_overshoot_ms, run.sound_changes, static_cast<long long>(run.worst_placement_samples)));
+        note(format(
+            "    %d waits ended over 1 ms late; the latest, wait %d (%d ms), began %.3f ms after its start",
+            run.waits_over_1ms, run.worst_wait_index, run.worst_wait_ms, run.worst_wait_entry_late_ms));
     }
-    report.add({std::string("timeline drift over ") + name, "at most 1 ms",
-                format("%+.3f ms (worst of %d)", worst_drift, kPieceRuns), verdict_of(std::abs(worst_drift) <= 1.0)});
 }
 
-void measure_timeline(Report& report) {
-    const Row overshoot_row{"worst single wait overshoot in those runs", "at most 2 ms", "", Verdict::not_measured};
-    std::vector<double> overshoots;
-    report.measure("The victory tune on the terminal front end in a pseudo-terminal, real clock:",
-                   {{"timeline drift over the victory tune", "at most 1 ms", "", Verdict::not_measured}},
-                   [&] { measure_piece(report, "victory", "the victory tune", overshoots); });
-    report.measure("The title sequence on the terminal front end in a pseudo-terminal, real clock:",
-                   {{"timeline drift over the title sequence", "at most 1 ms", "", Verdict::not_measured}},
-                   [&] { measure_piece(report, "title", "the title sequence", overshoots); });
-    Row row = overshoot_row;
-    if (!overshoots.empty()) {
-        const double worst = worst_of(overshoots);
-        row.measured = format("%.3f ms", worst);
-        row.verdict = verdict_of(worst <= 2.0);
+double worst_overshoot_of(const std::vector<TimedPiece>& runs) {
+    double worst = 0;
+    for (const TimedPiece& run : runs) {
+        worst = std::max(worst, run.worst_overshoot_ms);
     }
-    report.add(row);
-    report.measure("For comparison, the victory tune's waits as plain relative sleeps:", {},
-                   [] { note(format("drift %+.3f ms", plain_sleeps_drift_ms())); });
+    return worst;
 }
 
-void measure_key_clicks(Report& report) {
-    const Row row{"key arrival to first click sample leaving the synthesiser", "at most 15 ms", "",
-                  Verdict::not_measured};
-    report.measure("Keys typed into the pseudo-terminal, read as the menu reads them, clicks on a stand-in device:",
-                   {row}, [&] {
-                       const KeyToClick clicks = time_key_clicks(CRENDOX_IN_TERMINAL, kKeys);
-                       note(format("device: 512 frames at 48 kHz on exact deadlines, fixed latency %.2f ms",
-                                   clicks.device_latency_ms));
-                       note(format("left the synthesiser: median %.2f ms, worst %.2f ms, best %.2f ms",
-                                   median_of(clicks.left_synthesiser_ms), worst_of(clicks.left_synthesiser_ms),
-                                   best_of(clicks.left_synthesiser_ms)));
-                       note(format("due at the device: median %.2f ms, worst %.2f ms",
-                                   median_of(clicks.due_at_device_ms), worst_of(clicks.due_at_device_ms)));
-                       const double worst = worst_of(clicks.left_synthesiser_ms);
-                       report.add({row.figure, row.goal,
-                                   format("worst %.2f ms (median %.2f, %zu keys)", worst,
-                                          median_of(clicks.left_synthesiser_ms), clicks.left_synthesiser_ms.size()),
-                                   verdict_of(worst <= 15.0)});
-                   });
-}
-
-void measure_menu(Report& report) {
-    const Row cpu_row{"CPU waiting for a key at the menu, 10 s", "at most 0.1 % of a core", "", Verdict::not_measured};
-    const Row wake_row{"wake-ups of the terminal front end meanwhile", "none", "", Verdict::not_measured};
-    const Row memory_row{"resident memory at the menu, terminal", "at most 8 MB", "", Verdict::not_measured};
-    report.measure("crendox in a pseudo-terminal, left at the menu:", {cpu_row, wake_row, memory_row}, [&] {
-        const AtTheMenu menu = measure_at_the_menu(CRENDOX_BINARY, kIdleSeconds);
-        if (!menu.reached) {
-            throw std::runtime_error("crendox did not reach the menu");
+void time_piece_into(const char* piece, const char* what, Row& drift, std::vector<TimedPiece>& all) {
+    measure(what, {&drift}, [&] {
+        const std::vector<TimedPiece> runs = time_piece(CRENDOX_IN_TERMINAL, piece, kPieceRuns);
+        note_runs(runs);
+        double worst = 0;
+        for (const TimedPiece& run : runs) {
+            worst = std::abs(run.drift_ms) > std::abs(worst) ? run.drift_ms : worst;
         }
-        note(format("%.1f s: %.4f %% of one core, %d thread(s); voluntary context switches: main thread %lld, "
-                    "others %lld",
-                    menu.idle_seconds, menu.cpu_percent, menu.threads, static_cast<long long>(menu.main_thread_wakeups),
-                    static_cast<long long>(menu.other_thread_wakeups)));
-        note(format("resident: %.1f MB, of which %.1f MB private and %.1f MB files (shared libraries)",
-                    static_cast<double>(menu.resident.total_kb) / 1024.0,
-                    static_cast<double>(menu.resident.anonymous_kb) / 1024.0,
-                    static_cast<double>(menu.resident.file_kb) / 1024.0));
-        report.add({cpu_row.figure, cpu_row.goal, format("%.4f %%", menu.cpu_percent),
-                    verdict_of(menu.cpu_percent <= 0.1)});
-        report.add({wake_row.figure, wake_row.goal, format("%lld in %.0f s", static_cast<long long>(menu.main_thread_wakeups), menu.idle_seconds),
-                    verdict_of(menu.main_thread_wakeups == 0)});
-        const double megabytes = static_cast<double>(menu.resident.total_kb) / 1024.0;
-        report.add({memory_row.figure, memory_row.goal, format("%.1f MB", megabytes), verdict_of(megabytes <= 8.0)});
+        drift.measured = format("%+.3f ms (worst of %d runs)", worst, kPieceRuns);
+        drift.verdict = verdict_of(std::abs(worst) <= 1.0);
+        all.insert(all.end(), runs.begin(), runs.end());
     });
 }
 
-void measure_window(Report& report) {
-    Row row{"resident memory at the menu, window", "at most 40 MB", "", Verdict::not_measured};
-    report.measure("crendox-window under a virtual X server:", {row}, [&] {
-        const WindowMemory window = measure_window_memory(CRENDOX_WINDOW_BINARY);
-        note(window.where);
-        if (window.resident) {
-            const double megabytes = static_cast<double>(window.resident->total_kb) / 1024.0;
-            row.measured = format("%.1f MB", megabytes);
-            row.verdict = verdict_of(megabytes <= 40.0);
-        } else {
-            row.measured = "none: see above";
-        }
-        report.add(row);
+struct TimelineRows {
+    Row victory_drift{"timeline drift over the victory tune", "at most 1 ms"};
+    Row title_drift{"timeline drift over the title sequence", "at most 1 ms"};
+    Row overshoot{"worst single wait overshoot in those runs", "at most 2 ms"};
+    Row realtime_overshoot{"the same at a real-time priority (root only)", "at most 2 ms"};
+};
+
+void measure_timeline(Report& report, TimelineRows& rows) {
+    std::optional<BareSleeper> sleeper(std::in_place);
+    std::vector<TimedPiece> runs;
+    time_piece_into("victory", "The victory tune on the terminal front end in a pseudo-terminal, real clock:",
+                    rows.victory_drift, runs);
+    time_piece_into("title", "The title sequence on the terminal front end in a pseudo-terminal, real clock:",
+                    rows.title_drift, runs);
+    if (!runs.empty()) {
+        const double worst = worst_overshoot_of(runs);
+        rows.overshoot.measured = format("%.3f ms", worst);
+        rows.overshoot.verdict = verdict_of(worst <= 2.0);
+    }
+    const BareSleeps bare = sleeper->finish();
+    std::printf(
+        "The machine meanwhile: a bare thread of the report sleeping to absolute deadlines 1 ms apart:\n");
+    note(format("%d waits: worst %.3f ms late; %d over 1 ms, %d over 2 ms", bare.waits, bare.worst_ms,
+                bare.over_1ms, bare.over_2ms));
+    measure("Both pieces again at a real-time priority, where no other work on the machine delays them:",
+            {&rows.realtime_overshoot}, [&] {
+                std::vector<TimedPiece> realtime = time_piece(CRENDOX_IN_TERMINAL, "victory", 1, true);
+                const std::vector<TimedPiece> title = time_piece(CRENDOX_IN_TERMINAL, "title", 1, true);
+                realtime.insert(realtime.end(), title.begin(), title.end());
+                note_runs(realtime);
+                const double worst = worst_overshoot_of(realtime);
+                rows.realtime_overshoot.measured = format("%.3f ms", worst);
+                rows.realtime_overshoot.verdict = verdict_of(worst <= 2.0);
+            });
+    measure("For comparison, the victory tune's waits as plain relative sleeps:", {},
+            [] { note(format("drift %+.3f ms", plain_sleeps_drift_ms())); });
+    if (rows.overshoot.verdict == Verdict::miss) {
+        const bool began_in_time = std::all_of(runs.begin(), runs.end(), [](const TimedPiece& run) {
+            return run.worst_overshoot_ms <= 2.0 || run.worst_wait_entry_late_ms < run.worst_wait_ms;
+        });
+        report.explain(format(
+            "Wait overshoot: while the pieces ran, a bare thread sleeping to absolute deadlines 1 ms apart "
+            "woke up to %.3f ms late (%d of %d waits over 2 ms). The latest waits of the pieces %s before "
+            "their deadlines, so it was %s that ended late; at a real-time priority the same runs stay at "
+            "%s.",
+            bare.worst_ms, bare.over_2ms, bare.waits, began_in_time ? "all began" : "did not all begin",
+            began_in_time ? "the sleep, not the drawing before it," : "partly the work before them",
+            rows.realtime_overshoot.measured.c_str()));
+    }
+}
+
+void time_key_clicks_into(const char* what, bool realtime, Row& row) {
+    measure(what, {&row}, [&] {
+        const KeyToClick clicks = time_key_clicks(CRENDOX_IN_TERMINAL, kKeys, realtime);
+        const std::vector<double>& left = clicks.left_synthesiser_ms;
+        note(format("device: 512 frames at 48 kHz on exact deadlines, fixed latency %.2f ms",
+                    clicks.device_latency_ms));
+        note(format("left the synthesiser: median %.2f ms, worst %.2f ms, best %.2f ms", median_of(left),
+                    worst_of(left), best_of(left)));
+        note(format("due at the device: median %.2f ms, worst %.2f ms", median_of(clicks.due_at_device_ms),
+                    worst_of(clicks.due_at_device_ms)));
+        row.measured =
+            format("worst %.2f ms (median %.2f, %zu keys)", worst_of(left), median_of(left), left.size());
+        row.verdict = verdict_of(worst_of(left) <= 15.0);
     });
 }
 
-void measure_start(Report& report) {
-    const Row row{"start to first complete frame, terminal", "at most 20 ms", "", Verdict::not_measured};
-    report.measure("crendox started in a pseudo-terminal, until its first frame has been written:", {row}, [&] {
+void measure_key_clicks(Report& report, Row& row, Row& realtime_row) {
+    time_key_clicks_into(
+        "Keys typed into the pseudo-terminal, read as the menu reads them, clicks on a stand-in device:",
+        false, row);
+    time_key_clicks_into("The same at a real-time priority:", true, realtime_row);
+    if (row.verdict == Verdict::miss && realtime_row.verdict == Verdict::pass) {
+        report.explain(
+            "Key to click: the audio output's fixed latency is 14.67 ms (512 frames at 48 kHz and "
+            "4 ms), so a click leaves the synthesiser within 15 ms only if its device thread wakes on "
+            "time; on this machine a woken thread can wait milliseconds for a processor (see the bare "
+            "thread above). At a real-time priority, where it does not: " +
+            realtime_row.measured + ".");
+    }
+}
+
+void note_idling(const AtTheMenu& menu) {
+    note(format(
+        "%.1f s: %.4f %% of one core, %d thread(s); voluntary context switches: main thread %lld, "
+        "others %lld",
+        menu.idle_seconds, menu.cpu_percent, menu.threads, static_cast<long long>(menu.main_thread_wakeups),
+        static_cast<long long>(menu.other_thread_wakeups)));
+    note(format("resident: %.2f MB, of which %.2f MB private and %.2f MB files (shared libraries)",
+                megabytes(menu.resident.total_kb), megabytes(menu.resident.anonymous_kb),
+                megabytes(menu.resident.file_kb)));
+}
+
+AtTheMenu at_the_menu(const std::vector<std::string>& environment = {}) {
+    const AtTheMenu menu = measure_at_the_menu(CRENDOX_BINARY, kIdleSeconds, environment);
+    if (!menu.reached) {
+        throw std::runtime_error("crendox did not reach the menu");
+    }
+    note_idling(menu);
+    return menu;
+}
+
+struct MenuRows {
+    Row cpu{"CPU waiting for a key at the menu, 10 s", "at most 0.1 % of a core"};
+    Row wakeups{"wake-ups of the terminal front end meanwhile", "none"};
+    Row terminal_memory{"resident memory at the menu, terminal", "at most 8 MB"};
+    Row window_memory{"resident memory at the menu, window", "at most 40 MB"};
+};
+
+void measure_menu(Report& report, MenuRows& rows) {
+    measure(
+        "crendox in a pseudo-terminal, left at the menu:", {&rows.cpu, &rows.wakeups, &rows.terminal_memory},
+        [&] {
+            const AtTheMenu menu = at_the_menu();
+            rows.cpu.measured = format("%.4f %%", menu.cpu_percent);
+            rows.cpu.verdict = verdict_of(menu.cpu_percent <= 0.1);
+            rows.wakeups.measured =
+                format("%lld in %.0f s", static_cast<long long>(menu.main_thread_wakeups), menu.idle_seconds);
+            rows.wakeups.verdict = verdict_of(menu.main_thread_wakeups == 0);
+            rows.terminal_memory.measured = format("%.2f MB", megabytes(menu.resident.total_kb));
+            rows.terminal_memory.verdict = verdict_of(menu.resident.total_kb <= 8LL * 1024);
+        });
+    measure("The same with an audio device open (SDL's dummy driver, which plays to nowhere):", {}, [&] {
+        const AtTheMenu menu = at_the_menu({"SDL_AUDIODRIVER=dummy"});
+        report.explain(
+            format("With an audio device open (SDL's dummy driver), the menu costs %.3f %% of a core and "
+                   "%.2f MB: the audio thread takes a buffer every 10.7 ms (%lld wake-ups in %.0f s; the "
+                   "terminal's own thread: %lld), and SDL's libraries stay loaded. This machine has no sound "
+                   "device, so the rows above are without one.",
+                   menu.cpu_percent, megabytes(menu.resident.total_kb),
+                   static_cast<long long>(menu.other_thread_wakeups), menu.idle_seconds,
+                   static_cast<long long>(menu.main_thread_wakeups)));
+    });
+    measure("crendox-window under a virtual X server, left at the menu:", {&rows.window_memory}, [&] {
+        const WindowAtTheMenu window = measure_window_at_the_menu(CRENDOX_WINDOW_BINARY, kIdleSeconds);
+        if (!window.why_not.empty()) {
+            note(window.why_not);
+            rows.window_memory.measured = "none: " + window.why_not;
+            return;
+        }
+        note_idling(window.menu);
+        rows.window_memory.measured = format("%.2f MB", megabytes(window.menu.resident.total_kb));
+        rows.window_memory.verdict = verdict_of(window.menu.resident.total_kb <= 40LL * 1024);
+    });
+}
+
+void measure_start(Row& row) {
+    measure("crendox started in a pseudo-terminal, until its first frame has been written:", {&row}, [&] {
         const StartUp start_up = measure_start_up(CRENDOX_BINARY, kStartUpRuns);
         std::string runs;
         for (const double run : start_up.runs_ms) {
             runs += format(" %.1f", run);
         }
         note("runs (ms):" + runs);
-        report.add({row.figure, row.goal,
-                    format("median %.1f ms (worst %.1f, %d runs)", start_up.median_ms(), start_up.worst_ms(),
-                           kStartUpRuns),
-                    verdict_of(start_up.median_ms() <= 20.0)});
+        row.measured = format("median %.1f ms (worst %.1f, %d runs)", start_up.median_ms(),
+                              start_up.worst_ms(), kStartUpRuns);
+        row.verdict = verdict_of(start_up.median_ms() <= 20.0);
     });
 }
 
-void measure_synthesiser(Report& report) {
-    const Row row{"synthesiser speed", "at least 500x real time", "", Verdict::not_measured};
-    report.measure("The synthesiser rendering the victory tune:", {row}, [&] {
-        double at_48k = 0;
+void measure_synthesiser(Row& row) {
+    measure("The synthesiser rendering the victory tune, best of a few rounds:", {&row}, [&] {
         for (const int rate : {44100, 48000, 96000}) {
             const double speed = synthesiser_speed(rate);
             note(format("%d Hz: %.0fx real time", rate, speed));
-            at_48k = rate == 48000 ? speed : at_48k;
+            if (rate == 48000) {
+                row.measured = format("%.0fx real time at 48 kHz", speed);
+                row.verdict = verdict_of(speed >= 500.0);
+            }
         }
-        report.add({row.figure, row.goal, format("%.0fx at 48 kHz", at_48k), verdict_of(at_48k >= 500.0)});
     });
 }
 
@@ -241,12 +352,19 @@ void measure_synthesiser(Report& report) {
 int main() {
     using namespace crendox::bench;
     Report report;
-    measure_timeline(report);
-    measure_key_clicks(report);
-    measure_menu(report);
-    measure_window(report);
-    measure_start(report);
-    measure_synthesiser(report);
-    report.print();
+    TimelineRows timeline;
+    Row key_click{"key arrival to first click sample leaving the synthesiser", "at most 15 ms"};
+    Row realtime_key_click{"the same at a real-time priority (root only)", "at most 15 ms"};
+    MenuRows menu;
+    Row start_up{"start to first complete frame, terminal", "at most 20 ms"};
+    Row synthesiser{"synthesiser speed", "at least 500x real time"};
+    measure_timeline(report, timeline);
+    measure_key_clicks(report, key_click, realtime_key_click);
+    measure_menu(report, menu);
+    measure_start(start_up);
+    measure_synthesiser(synthesiser);
+    report.print({&timeline.victory_drift, &timeline.title_drift, &timeline.overshoot,
+                  &timeline.realtime_overshoot, &key_click, &realtime_key_click, &menu.cpu, &menu.wakeups,
+                  &menu.terminal_memory, &menu.window_memory, &start_up, &synthesiser});
     return 0;
 }

@@ -52,7 +52,7 @@ Tune victory_tune_log() {
 double synthesiser_speed(int sample_rate) {
     const Tune tune = victory_tune_log();
     double best_seconds = 1e300;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 20; ++round) {
         const std::int64_t start = monotonic_ns();
         const std::vector<float> samples = render_speaker_log(tune.log, sample_rate, tune.end_ms);
         best_seconds = std::min(best_seconds, static_cast<double>(monotonic_ns() - start) / 1e9);

@@ -21,8 +21,7 @@ std::int64_t latency_samples() {
 }  // namespace
 
 StandInDevice::StandInDevice(std::chrono::steady_clock::time_point program_start)
-    : program_start_ns_(
-          std::chrono::duration_cast<nanoseconds>(program_start.time_since_epoch()).count()),
+    : program_start_ns_(std::chrono::duration_cast<nanoseconds>(program_start.time_since_epoch()).count()),
       probe_(std::make_unique<StreamProbe>()),
       stream_(kRate, latency_samples()) {
     stream_.attach_probe(probe_.get());

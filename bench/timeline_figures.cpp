@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <ctime>
 #include <map>
 #include <random>
 #include <sstream>
@@ -25,21 +28,30 @@ constexpr int kPatienceMs = 60'000;
 // The harness in a pseudo-terminal of its own; what it reports on its descriptor 3, line by line.
 class HarnessRun {
 public:
-    HarnessRun(const std::string& harness, const std::string& piece) : output_(terminal_.master()) {
-        int ends[2];  // NOLINT(modernize-avoid-c-arrays): pipe2 fills a plain pair
-        if (pipe2(ends, O_CLOEXEC) != 0) {
+    HarnessRun(const std::string& harness, const std::string& piece, bool realtime = false)
+        : output_(terminal_.master()) {
+        std::array<int, 2> ends{};
+        if (pipe2(ends.data(), O_CLOEXEC) != 0) {
             throw std::system_error(errno, std::generic_category(), "pipe2");
         }
         results_ = ends[0];
-        pid_ = spawn_in(terminal_, {harness, piece}, {}, ends[1]).pid;
+        std::vector<std::string> command{harness, piece};
+        if (realtime) {
+            command.emplace_back("realtime");
+        }
+        pid_ = spawn_in(terminal_, command, {}, ends[1]).pid;
         close(ends[1]);
         if (!output_.wait_for(kReady, 0, kPatienceMs)) {
+            kill(pid_, SIGTERM);
+            report_lines();  // throws what it said, if anything
             throw std::runtime_error("crendox-bench-in-terminal " + piece + " did not start");
         }
     }
     ~HarnessRun() {
-        if (results_ >= 0) {
-            close(results_);
+        close(results_);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            wait_for_exit(pid_);
         }
     }
     HarnessRun(const HarnessRun&) = delete;
@@ -57,6 +69,7 @@ public:
             text.append(buffer.data(), static_cast<std::size_t>(length));
         }
         const int status = wait_for_exit(pid_);
+        pid_ = -1;
         std::vector<std::string> lines;
         std::istringstream stream(text);
         for (std::string line; std::getline(stream, line);) {
@@ -93,25 +106,56 @@ std::map<std::string, double> figures_in(const std::vector<std::string>& lines) 
 
 }  // namespace
 
-std::vector<TimedPiece> time_piece(const std::string& harness, const std::string& piece, int runs) {
+std::vector<TimedPiece> time_piece(const std::string& harness, const std::string& piece, int runs,
+                                   bool realtime) {
     std::vector<TimedPiece> timed;
     for (int run = 0; run < runs; ++run) {
-        HarnessRun harness_run(harness, piece);
+        HarnessRun harness_run(harness, piece, realtime);
         // The title sequence ends waiting for a key: it is typed ahead with the first.
         harness_run.terminal().type(piece == "title" ? "  " : " ");
         std::map<std::string, double> figures = figures_in(harness_run.report_lines());
         timed.push_back({static_cast<std::int64_t>(figures["program_ms"]), static_cast<int>(figures["waits"]),
-                         figures["drift_ms"], figures["worst_overshoot_ms"],
+                         figures["drift_ms"], figures["last_wait_late_ms"], figures["worst_overshoot_ms"],
                          static_cast<std::size_t>(figures["sound_changes"]),
                          static_cast<std::int64_t>(figures["worst_placement_samples"]),
-                         static_cast<int>(figures["waits_over_1ms"]), static_cast<int>(figures["worst_wait_index"]),
+                         static_cast<int>(figures["waits_over_1ms"]),
+                         static_cast<int>(figures["worst_wait_index"]),
                          static_cast<int>(figures["worst_wait_ms"]), figures["worst_wait_entry_late_ms"]});
     }
     return timed;
 }
 
-KeyToClick time_key_clicks(const std::string& harness, int keys) {
-    HarnessRun harness_run(harness, "keys");
+BareSleeper::BareSleeper() {
+    thread_ = std::thread([this] {
+        const std::int64_t start = monotonic_ns();
+        for (std::int64_t wait = 1; !done_.load(std::memory_order_relaxed); ++wait) {
+            const std::int64_t deadline = start + wait * 1'000'000;
+            const timespec until{static_cast<time_t>(deadline / 1'000'000'000),
+                                 static_cast<long>(deadline % 1'000'000'000)};
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+            const double late_ms = static_cast<double>(monotonic_ns() - deadline) / 1e6;
+            ++sleeps_.waits;
+            sleeps_.worst_ms = std::max(sleeps_.worst_ms, late_ms);
+            sleeps_.over_1ms += late_ms > 1.0 ? 1 : 0;
+            sleeps_.over_2ms += late_ms > 2.0 ? 1 : 0;
+        }
+    });
+}
+
+BareSleeper::~BareSleeper() {
+    if (thread_.joinable()) {
+        finish();
+    }
+}
+
+BareSleeps BareSleeper::finish() {
+    done_.store(true);
+    thread_.join();
+    return sleeps_;
+}
+
+KeyToClick time_key_clicks(const std::string& harness, int keys, bool realtime) {
+    HarnessRun harness_run(harness, "keys", realtime);
     const PseudoTerminal& terminal = harness_run.terminal();
     terminal.type(" ");
     // Gaps that never line up with the device's buffers, long enough for each click to end.
