@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 
 BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev libx11-dev libpng-dev console-data
 TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth groff-base desktop-file-utils appstream
-BENCH_PACKAGES := libbenchmark-dev
+BENCH_PACKAGES := libbenchmark-dev xvfb
 
 .PHONY: build run run-window test bench deps test-deps install uninstall package format format-check lint clean
 
@@ -26,8 +26,9 @@ test: test-deps build
 
 bench: deps
 	@tools/ensure-deps $(BENCH_PACKAGES)
-	cmake -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DCRENDOX_BENCH=ON $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DCRENDOX_BENCH=ON -DCRENDOX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS)
+	$(BUILD_DIR)-bench/bench/crendox-bench-hot
 	$(BUILD_DIR)-bench/bench/crendox-bench-report
 
 # DESTDIR stages the install elsewhere; the manifest lets `make uninstall` remove exactly it.
