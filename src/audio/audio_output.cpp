@@ -31,8 +31,25 @@ struct SdlAudioLibrary {
     SdlAudioLibrary() = default;
     ~SdlAudioLibrary() {
         if (library != nullptr) {
+            free_alsa_configuration();
             dlclose(library);
         }
+    }
+
+    // ALSA keeps the configuration it parsed for as long as it is loaded; unloaded with SDL, it
+    // would leave that memory behind unreachable.
+    static void free_alsa_configuration() {
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+        if (alsa == nullptr) {
+            return;
+        }
+        int (*free_global)() = nullptr;
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym hands functions as void*
+        free_global = reinterpret_cast<int (*)()>(dlsym(alsa, "snd_config_update_free_global"));
+        if (free_global != nullptr) {
+            free_global();
+        }
+        dlclose(alsa);
     }
     SdlAudioLibrary(const SdlAudioLibrary&) = delete;
     SdlAudioLibrary& operator=(const SdlAudioLibrary&) = delete;
