@@ -1,5 +1,5 @@
 // crendox-record: plays a key script on the scripted platform and writes what the speaker
-// played to a WAV file, and the final screen as text.
+// played to a WAV file, the final screen as text and, if asked, the whole run as an asciicast.
 
 #include <cstdlib>
 #include <fstream>
@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "audio/render.h"
+#include "cast.h"
 #include "key_script.h"
+#include "png_screen.h"
 #include "record.h"
 #include "screen_text.h"
 #include "wav.h"
@@ -24,6 +26,8 @@ constexpr std::string_view kUsage = R"(usage: crendox-record [options] OUT.wav
   --victory-tune     play the victory tune alone instead of the program
   --rate HZ          the WAV's sample rate (default 48000)
   --screen FILE      write the final screen there as UTF-8 text (default: standard output)
+  --png FILE         write the final screen there as the window shows it, a 720 x 400 PNG
+  --cast FILE        write the run there as an asciicast v2 recording, on the virtual clock
 In a key script every character is a key, except \n Enter, \e ESC, \t Tab, \b Backspace,
 \xHH the byte HH, \\ and \{ for themselves, and {up} {down} {left} {right} {home} {end}
 {pgup} {pgdn} {ins} {del} {f1}...{f10} for the extended keys.
@@ -34,6 +38,8 @@ struct Options {
     bool victory_tune = false;
     int rate = 48000;
     std::string screen_path;
+    std::string png_path;
+    std::string cast_path;
     std::string wav_path;
 };
 
@@ -72,6 +78,10 @@ Options parse_options(const std::vector<std::string>& args) {
             options.rate = std::stoi(value());
         } else if (arg == "--screen") {
             options.screen_path = value();
+        } else if (arg == "--png") {
+            options.png_path = value();
+        } else if (arg == "--cast") {
+            options.cast_path = value();
         } else if (!arg.starts_with("-") && options.wav_path.empty()) {
             options.wav_path = arg;
         } else {
@@ -95,17 +105,40 @@ void write_file(const std::string& path, const std::string& bytes) {
     }
 }
 
+// Plays the options' run, writing its frames to the cast file when one is named.
+crendox::Recording record(const Options& options) {
+    std::ostringstream cast_text;
+    crendox::Cast cast(cast_text);
+    crendox::BlockObserver observer;
+    if (!options.cast_path.empty()) {
+        observer = [&cast](const crendox::ScreenBuffer& screen, std::int64_t now_ms) {
+            cast.capture(screen, now_ms);
+        };
+    }
+    crendox::Recording recording = options.victory_tune ? crendox::record_victory_tune(observer)
+                                                        : crendox::record_program(options.keys, observer);
+    if (!options.cast_path.empty()) {
+        // A program that ends shows its last screen without blocking again.
+        cast.capture(recording.screen, recording.end_ms);
+        cast.finish();
+        write_file(options.cast_path, cast_text.str());
+    }
+    return recording;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
         const Options options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
-        const crendox::Recording recording =
-            options.victory_tune ? crendox::record_victory_tune() : crendox::record_program(options.keys);
+        const crendox::Recording recording = record(options);
         const auto samples = crendox::render_speaker_log(recording.log, options.rate, recording.end_ms);
         std::ostringstream wav;
         crendox::write_wav(wav, samples, options.rate);
         write_file(options.wav_path, wav.str());
+        if (!options.png_path.empty()) {
+            crendox::write_screen_png(recording.screen, options.png_path);
+        }
         const std::string screen = crendox::screen_as_utf8(recording.screen);
         if (options.screen_path.empty()) {
             std::cout << screen;
