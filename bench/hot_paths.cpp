@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/audio_output.h"
 #include "audio/render.h"
 #include "audio/speaker_synth.h"
 #include "frontends/terminal/terminal.h"
@@ -151,15 +152,16 @@ void count_real_time(benchmark::State& state, int rate, std::int64_t samples) {
         benchmark::Counter(static_cast<double>(samples) / rate, benchmark::Counter::kIsRate);
 }
 
-// One device buffer of 512 frames at 48 kHz, with a tone sounding or with the speaker quiet.
+// One buffer of the audio device, at the size and rate the audio output asks for, with a tone
+// sounding or with the speaker quiet.
 void SynthBuffer(benchmark::State& state) {
-    constexpr int kRate = 48000;
+    constexpr int kRate = AudioOutput::kWantedRate;
     const bool sounding = state.range(0) != 0;
     SpeakerSynth synth(kRate);
     if (sounding) {
         synth.change(1000);
     }
-    std::vector<float> buffer(512);
+    std::vector<float> buffer(AudioOutput::kWantedFrames);
     while (state.KeepRunning()) {
         synth.render(buffer);
         benchmark::DoNotOptimize(buffer.data());

@@ -8,10 +8,13 @@
 //
 // With a second argument, "realtime", the program runs at a real-time priority, which only root may
 // ask for: that shows what its waits are when no other work on the machine can delay them.
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -36,14 +39,54 @@ constexpr int kResultFd = 3;
 namespace {
 constexpr double kNsPerMs = 1e6;
 
+// What the kernel counts of the calling thread: its time on a processor, and its time ready to
+// run but waiting for one, from /proc/thread-self/schedstat.
+class ThreadTimes {
+public:
+    struct Sample {
+        std::int64_t ran_ns = 0;
+        std::int64_t queued_ns = 0;
+    };
+
+    ThreadTimes() : fd_(open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {
+        if (fd_ < 0) {
+            throw std::runtime_error("/proc/thread-self/schedstat cannot be read");
+        }
+    }
+    ~ThreadTimes() { close(fd_); }
+    ThreadTimes(const ThreadTimes&) = delete;
+    ThreadTimes& operator=(const ThreadTimes&) = delete;
+    ThreadTimes(ThreadTimes&&) = delete;
+    ThreadTimes& operator=(ThreadTimes&&) = delete;
+
+    [[nodiscard]] Sample now() const {
+        std::array<char, 96> text{};
+        const ssize_t length = pread(fd_, text.data(), text.size() - 1, 0);
+        Sample sample;
+        if (length > 0) {
+            long long ran = 0;
+            long long queued = 0;
+            if (std::sscanf(text.data(), "%lld %lld", &ran, &queued) == 2) {
+                sample = {ran, queued};
+            }
+        }
+        return sample;
+    }
+
+private:
+    int fd_;
+};
+
 // The terminal's clock, noting how late the program comes to each wait and how late the wait
-// ends, both against the deadline on the timeline.
+// ends, both against the deadline on the timeline, and where the program's thread spent the wait.
 class MeasuredTimeline final : public Clock {
 public:
     struct Wait {
         int ms = 0;
         std::int64_t came_late_ns = 0;
         std::int64_t ended_late_ns = 0;
+        std::int64_t ran_ns = 0;     // on a processor: presenting the frame, and the calls of the sleep
+        std::int64_t queued_ns = 0;  // ready to run, waiting for a processor
     };
 
     explicit MeasuredTimeline(Terminal& terminal)
@@ -55,10 +98,14 @@ public:
     }
 
     void wait_ms(int ms) override {
+        const ThreadTimes::Sample before = thread_times_.now();
         const std::int64_t came_late = lateness();
         terminal_.wait_ms(ms);
+        const std::int64_t ended_late = lateness();
+        const ThreadTimes::Sample after = thread_times_.now();
         if (waits_.size() < kMostWaits) {
-            waits_.push_back({ms, came_late, lateness()});
+            waits_.push_back({ms, came_late, ended_late, after.ran_ns - before.ran_ns,
+                              after.queued_ns - before.queued_ns});
         }
     }
     [[nodiscard]] std::int64_t now_ms() const override { return terminal_.now_ms(); }
@@ -83,6 +130,7 @@ private:
     std::int64_t start_ns_;
     std::int64_t begin_ms_ = 0;
     std::vector<Wait> waits_;
+    ThreadTimes thread_times_;
 };
 
 double ms_of(std::int64_t ns) { return static_cast<double>(ns) / kNsPerMs; }
@@ -121,6 +169,8 @@ void report_waits(const MeasuredTimeline& timeline, FILE* results) {
                  static_cast<long long>(worst - waits.begin()));
     std::fprintf(results, "worst_wait_ms %d\nworst_wait_entry_late_ms %.4f\n", worst->ms,
                  ms_of(worst->came_late_ns));
+    std::fprintf(results, "worst_wait_ran_ms %.4f\nworst_wait_queued_ms %.4f\n", ms_of(worst->ran_ns),
+                 ms_of(worst->queued_ns));
 }
 
 struct Rig {
@@ -171,7 +221,8 @@ void time_the_keys(Rig& rig, FILE* results) {
     while (get_key() != 'q') {
     }
     rig.device.finish();
-    std::fprintf(results, "device_latency_ms %.4f\n", rig.device.latency_ms());
+    std::fprintf(results, "device_latency_ms %.4f\ndevice_frames %d\ndevice_rate %d\n",
+                 rig.device.latency_ms(), StandInDevice::kFrames, StandInDevice::kRate);
     for (const HeardChange& change : rig.device.changes()) {
         if (change.hz != 0) {
             std::fprintf(results, "click %lld %lld\n",

@@ -144,18 +144,19 @@ void note_runs(const std::vector<TimedPiece>& runs) {
             "worst overshoot %.3f ms; %zu speaker changes, placed within %lld samples",
             static_cast<long long>(run.program_ms), run.waits, run.drift_ms, run.last_wait_late_ms,
             run.worst_overshoot_ms, run.sound_changes, static_cast<long long>(run.worst_placement_samples)));
-        note(format(
-            "    %d waits ended over 1 ms late; the latest, wait %d (%d ms), began %.3f ms after its start",
-            run.waits_over_1ms, run.worst_wait_index, run.worst_wait_ms, run.worst_wait_entry_late_ms));
+        note(
+            format("    %d waits ended over 1 ms late; the latest, wait %d (%d ms), began %.3f ms after its "
+                   "start, ran %.3f ms and waited %.3f ms for a processor",
+                   run.waits_over_1ms, run.worst_wait_index, run.worst_wait_ms, run.worst_wait_entry_late_ms,
+                   run.worst_wait_ran_ms, run.worst_wait_queued_ms));
     }
 }
 
-double worst_overshoot_of(const std::vector<TimedPiece>& runs) {
-    double worst = 0;
-    for (const TimedPiece& run : runs) {
-        worst = std::max(worst, run.worst_overshoot_ms);
-    }
-    return worst;
+const TimedPiece* latest_of(const std::vector<TimedPiece>& runs) {
+    const auto latest = std::max_element(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+        return a.worst_overshoot_ms < b.worst_overshoot_ms;
+    });
+    return latest == runs.end() ? nullptr : &*latest;
 }
 
 void time_piece_into(const char* piece, const char* what, Row& drift, std::vector<TimedPiece>& all) {
@@ -179,6 +180,29 @@ struct TimelineRows {
     Row realtime_overshoot{"the same at a real-time priority (root only)", "at most 2 ms"};
 };
 
+void note_bare_sleeps(const BareSleeps& bare) {
+    std::printf(
+        "The machine meanwhile: a bare thread of the report%s sleeping to absolute deadlines 1 ms apart:\n",
+        bare.realtime ? ", at a real-time priority," : "");
+    note(format("%d waits: worst %.3f ms late; %d over 1 ms, %d over 2 ms", bare.waits, bare.worst_ms,
+                bare.over_1ms, bare.over_2ms));
+}
+
+// Where the latest wait's time went: the program's own work, a processor to run on, or the sleep.
+std::string account_of(const TimedPiece& latest) {
+    const double slept_late =
+        std::max(0.0, latest.worst_overshoot_ms - latest.worst_wait_ran_ms - latest.worst_wait_queued_ms);
+    std::string account = format(
+        "The latest wait (%s, wait %d of %d ms) ended %.3f ms late. Within it the program's thread ran "
+        "%.3f ms (presenting the frame and the calls of the sleep) and was ready but waiting for a "
+        "processor %.3f ms; for the remaining %.3f ms or more it was still asleep past its deadline.",
+        latest.piece.c_str(), latest.worst_wait_index, latest.worst_wait_ms, latest.worst_overshoot_ms,
+        latest.worst_wait_ran_ms, latest.worst_wait_queued_ms, slept_late);
+    const bool own_work = latest.worst_wait_ran_ms > latest.worst_overshoot_ms / 2;
+    return account + (own_work ? " Most of the lateness is the program's own work."
+                               : " The program's own work is not what made it late.");
+}
+
 void measure_timeline(Report& report, TimelineRows& rows) {
     std::optional<BareSleeper> sleeper(std::in_place);
     std::vector<TimedPiece> runs;
@@ -187,48 +211,55 @@ void measure_timeline(Report& report, TimelineRows& rows) {
     time_piece_into("title", "The title sequence on the terminal front end in a pseudo-terminal, real clock:",
                     rows.title_drift, runs);
     if (!runs.empty()) {
-        const double worst = worst_overshoot_of(runs);
+        const double worst = latest_of(runs)->worst_overshoot_ms;
         rows.overshoot.measured = format("%.3f ms", worst);
         rows.overshoot.verdict = verdict_of(worst <= 2.0);
     }
     const BareSleeps bare = sleeper->finish();
-    std::printf(
-        "The machine meanwhile: a bare thread of the report sleeping to absolute deadlines 1 ms apart:\n");
-    note(format("%d waits: worst %.3f ms late; %d over 1 ms, %d over 2 ms", bare.waits, bare.worst_ms,
-                bare.over_1ms, bare.over_2ms));
-    measure("Both pieces again at a real-time priority, where no other work on the machine delays them:",
+    note_bare_sleeps(bare);
+    sleeper.emplace(true);
+    std::vector<TimedPiece> realtime;
+    measure("Both pieces again at a real-time priority, where other work on the machine cannot delay them:",
             {&rows.realtime_overshoot}, [&] {
-                std::vector<TimedPiece> realtime = time_piece(CRENDOX_IN_TERMINAL, "victory", 1, true);
+                realtime = time_piece(CRENDOX_IN_TERMINAL, "victory", 1, true);
                 const std::vector<TimedPiece> title = time_piece(CRENDOX_IN_TERMINAL, "title", 1, true);
                 realtime.insert(realtime.end(), title.begin(), title.end());
                 note_runs(realtime);
-                const double worst = worst_overshoot_of(realtime);
+                const double worst = latest_of(realtime)->worst_overshoot_ms;
                 rows.realtime_overshoot.measured = format("%.3f ms", worst);
                 rows.realtime_overshoot.verdict = verdict_of(worst <= 2.0);
             });
+    const BareSleeps bare_realtime = sleeper->finish();
+    note_bare_sleeps(bare_realtime);
     measure("For comparison, the victory tune's waits as plain relative sleeps:", {},
             [] { note(format("drift %+.3f ms", plain_sleeps_drift_ms())); });
     if (rows.overshoot.verdict == Verdict::miss) {
-        const bool began_in_time = std::all_of(runs.begin(), runs.end(), [](const TimedPiece& run) {
-            return run.worst_overshoot_ms <= 2.0 || run.worst_wait_entry_late_ms < run.worst_wait_ms;
-        });
-        report.explain(format(
-            "Wait overshoot: while the pieces ran, a bare thread sleeping to absolute deadlines 1 ms apart "
-            "woke up to %.3f ms late (%d of %d waits over 2 ms). The latest waits of the pieces %s before "
-            "their deadlines, so it was %s that ended late; at a real-time priority the same runs stay at "
-            "%s.",
-            bare.worst_ms, bare.over_2ms, bare.waits, began_in_time ? "all began" : "did not all begin",
-            began_in_time ? "the sleep, not the drawing before it," : "partly the work before them",
-            rows.realtime_overshoot.measured.c_str()));
+        std::string text = "Wait overshoot: " + account_of(*latest_of(runs)) +
+                           format(
+                               " Meanwhile a bare thread of the report, doing nothing but sleep to "
+                               "deadlines 1 ms apart, woke up to %.3f ms late (%d of %d waits over 2 ms).",
+                               bare.worst_ms, bare.over_2ms, bare.waits);
+        if (rows.realtime_overshoot.verdict != Verdict::not_measured) {
+            text += format(
+                " At a real-time priority the pieces' worst was %s, and the bare thread's %.3f ms "
+                "(%d of %d over 2 ms)%s.",
+                rows.realtime_overshoot.measured.c_str(), bare_realtime.worst_ms, bare_realtime.over_2ms,
+                bare_realtime.waits,
+                bare_realtime.realtime ? "" : ", though it was not given that priority here");
+        }
+        report.explain(text);
+    }
+    if (rows.realtime_overshoot.verdict == Verdict::miss && rows.overshoot.verdict != Verdict::miss) {
+        report.explain("Wait overshoot at a real-time priority: " + account_of(*latest_of(realtime)));
     }
 }
 
-void time_key_clicks_into(const char* what, bool realtime, Row& row) {
+void time_key_clicks_into(const char* what, bool realtime, Row& row, KeyToClick& clicks) {
     measure(what, {&row}, [&] {
-        const KeyToClick clicks = time_key_clicks(CRENDOX_IN_TERMINAL, kKeys, realtime);
+        clicks = time_key_clicks(CRENDOX_IN_TERMINAL, kKeys, realtime);
         const std::vector<double>& left = clicks.left_synthesiser_ms;
-        note(format("device: 512 frames at 48 kHz on exact deadlines, fixed latency %.2f ms",
-                    clicks.device_latency_ms));
+        note(format("device: %d frames at %d Hz on exact deadlines, fixed latency %.2f ms",
+                    clicks.device_frames, clicks.device_rate, clicks.device_latency_ms));
         note(format("left the synthesiser: median %.2f ms, worst %.2f ms, best %.2f ms", median_of(left),
                     worst_of(left), best_of(left)));
         note(format("due at the device: median %.2f ms, worst %.2f ms", median_of(clicks.due_at_device_ms),
@@ -240,17 +271,24 @@ void time_key_clicks_into(const char* what, bool realtime, Row& row) {
 }
 
 void measure_key_clicks(Report& report, Row& row, Row& realtime_row) {
+    KeyToClick clicks;
+    KeyToClick realtime_clicks;
     time_key_clicks_into(
         "Keys typed into the pseudo-terminal, read as the menu reads them, clicks on a stand-in device:",
-        false, row);
-    time_key_clicks_into("The same at a real-time priority:", true, realtime_row);
-    if (row.verdict == Verdict::miss && realtime_row.verdict == Verdict::pass) {
-        report.explain(
-            "Key to click: the audio output's fixed latency is 14.67 ms (512 frames at 48 kHz and "
-            "4 ms), so a click leaves the synthesiser within 15 ms only if its device thread wakes on "
-            "time; on this machine a woken thread can wait milliseconds for a processor (see the bare "
-            "thread above). At a real-time priority, where it does not: " +
-            realtime_row.measured + ".");
+        false, row, clicks);
+    time_key_clicks_into("The same at a real-time priority:", true, realtime_row, realtime_clicks);
+    if (row.verdict == Verdict::miss) {
+        const double buffer_ms = 1000.0 * clicks.device_frames / std::max(1, clicks.device_rate);
+        report.explain(format(
+            "Key to click: a click is heard the audio output's fixed latency, %.2f ms, after the key is "
+            "read, "
+            "and leaves the synthesiser with the device buffer that holds it, from %.2f ms to %.2f ms after "
+            "the read (%d frames at %d Hz are %.2f ms). What the key takes to be read and the device thread "
+            "to wake comes on top: the worst click left %.2f ms after its key, the worst click due at the "
+            "device %.2f ms after it. At a real-time priority: %s.",
+            clicks.device_latency_ms, clicks.device_latency_ms - buffer_ms, clicks.device_latency_ms,
+            clicks.device_frames, clicks.device_rate, buffer_ms, worst_of(clicks.left_synthesiser_ms),
+            worst_of(clicks.due_at_device_ms), realtime_row.measured.c_str()));
     }
 }
 

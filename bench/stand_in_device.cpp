@@ -1,6 +1,5 @@
 #include "stand_in_device.h"
 
-#include "audio/audio_output.h"
 #include "audio/private/device_timeline.h"
 #include "pseudo_terminal.h"
 

@@ -7,18 +7,20 @@
 #include <thread>
 #include <vector>
 
+#include "audio/audio_output.h"
 #include "audio/speaker_stream.h"
 #include "platform/speaker_event.h"
 
 namespace crendox::bench {
 
 // An audio device run here, where the machine may have none: it takes the speaker stream's
-// buffers of 512 frames at 48 kHz on exact deadlines from its own thread, as a sound card asks
-// for them, with the audio output's fixed latency; it notes when each buffer left the synthesiser.
+// buffers of the size and rate the audio output asks for, on exact deadlines from its own thread
+// as a sound card asks for them, with the audio output's fixed latency; it notes when each buffer
+// left the synthesiser.
 class StandInDevice final : public SpeakerSink {
 public:
-    static constexpr int kRate = 48000;
-    static constexpr int kFrames = 512;
+    static constexpr int kRate = AudioOutput::kWantedRate;
+    static constexpr int kFrames = AudioOutput::kWantedFrames;
 
     explicit StandInDevice(std::chrono::steady_clock::time_point program_start);
     ~StandInDevice() override;

@@ -1,6 +1,8 @@
 #include "timeline_figures.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,19 +116,29 @@ std::vector<TimedPiece> time_piece(const std::string& harness, const std::string
         // The title sequence ends waiting for a key: it is typed ahead with the first.
         harness_run.terminal().type(piece == "title" ? "  " : " ");
         std::map<std::string, double> figures = figures_in(harness_run.report_lines());
-        timed.push_back({static_cast<std::int64_t>(figures["program_ms"]), static_cast<int>(figures["waits"]),
-                         figures["drift_ms"], figures["last_wait_late_ms"], figures["worst_overshoot_ms"],
-                         static_cast<std::size_t>(figures["sound_changes"]),
-                         static_cast<std::int64_t>(figures["worst_placement_samples"]),
-                         static_cast<int>(figures["waits_over_1ms"]),
-                         static_cast<int>(figures["worst_wait_index"]),
-                         static_cast<int>(figures["worst_wait_ms"]), figures["worst_wait_entry_late_ms"]});
+        TimedPiece& piece_run = timed.emplace_back();
+        piece_run.piece = piece == "title" ? "the title sequence" : "the victory tune";
+        piece_run.program_ms = static_cast<std::int64_t>(figures["program_ms"]);
+        piece_run.waits = static_cast<int>(figures["waits"]);
+        piece_run.drift_ms = figures["drift_ms"];
+        piece_run.last_wait_late_ms = figures["last_wait_late_ms"];
+        piece_run.worst_overshoot_ms = figures["worst_overshoot_ms"];
+        piece_run.sound_changes = static_cast<std::size_t>(figures["sound_changes"]);
+        piece_run.worst_placement_samples = static_cast<std::int64_t>(figures["worst_placement_samples"]);
+        piece_run.waits_over_1ms = static_cast<int>(figures["waits_over_1ms"]);
+        piece_run.worst_wait_index = static_cast<int>(figures["worst_wait_index"]);
+        piece_run.worst_wait_ms = static_cast<int>(figures["worst_wait_ms"]);
+        piece_run.worst_wait_entry_late_ms = figures["worst_wait_entry_late_ms"];
+        piece_run.worst_wait_ran_ms = figures["worst_wait_ran_ms"];
+        piece_run.worst_wait_queued_ms = figures["worst_wait_queued_ms"];
     }
     return timed;
 }
 
-BareSleeper::BareSleeper() {
-    thread_ = std::thread([this] {
+BareSleeper::BareSleeper(bool realtime) {
+    thread_ = std::thread([this, realtime] {
+        const sched_param priority{10};
+        sleeps_.realtime = realtime && pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
         const std::int64_t start = monotonic_ns();
         for (std::int64_t wait = 1; !done_.load(std::memory_order_relaxed); ++wait) {
             const std::int64_t deadline = start + wait * 1'000'000;
@@ -174,6 +186,10 @@ KeyToClick time_key_clicks(const std::string& harness, int keys, bool realtime) 
         fields >> name;
         if (name == "device_latency_ms") {
             fields >> result.device_latency_ms;
+        } else if (name == "device_frames") {
+            fields >> result.device_frames;
+        } else if (name == "device_rate") {
+            fields >> result.device_rate;
         } else if (name == "click" && click < typed.size()) {
             std::int64_t left_ns = 0;
             std::int64_t due_ns = 0;

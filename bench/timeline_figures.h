@@ -10,6 +10,7 @@ namespace crendox::bench {
 
 // A piece of the program timed on the terminal front end in a pseudo-terminal (see in_terminal.cpp).
 struct TimedPiece {
+    std::string piece;
     std::int64_t program_ms = 0;
     int waits = 0;
     double drift_ms = 0;  // the waits' lateness at the close against the opening
@@ -18,10 +19,13 @@ struct TimedPiece {
     std::size_t sound_changes = 0;
     std::int64_t worst_placement_samples = 0;
     int waits_over_1ms = 0;
-    // The latest wait: its place in the run, its length, and how late the program came to it.
+    // The latest wait: its place in the run, its length, how late the program came to it, and
+    // how long within it the program's thread ran and waited for a processor.
     int worst_wait_index = 0;
     int worst_wait_ms = 0;
     double worst_wait_entry_late_ms = 0;
+    double worst_wait_ran_ms = 0;
+    double worst_wait_queued_ms = 0;
 };
 // `piece` is "victory" or "title"; each run is a program of its own, at a real-time priority
 // when `realtime` is set.
@@ -29,8 +33,10 @@ struct TimedPiece {
                                                  int runs, bool realtime = false);
 
 // The machine's own lateness: a bare thread of this program sleeping to absolute deadlines 1 ms
-// apart, from its start to its finish, alongside whatever else is measured meanwhile.
+// apart, from its start to its finish, alongside whatever else is measured meanwhile; at a
+// real-time priority when `realtime` is set and permitted.
 struct BareSleeps {
+    bool realtime = false;
     int waits = 0;
     double worst_ms = 0;
     int over_1ms = 0;
@@ -38,7 +44,7 @@ struct BareSleeps {
 };
 class BareSleeper {
 public:
-    BareSleeper();
+    explicit BareSleeper(bool realtime = false);
     ~BareSleeper();
     BareSleeper(const BareSleeper&) = delete;
     BareSleeper& operator=(const BareSleeper&) = delete;
@@ -58,6 +64,8 @@ struct KeyToClick {
     std::vector<double> left_synthesiser_ms;  // the buffer holding it left the synthesiser
     std::vector<double> due_at_device_ms;     // the device is to take it
     double device_latency_ms = 0;
+    int device_frames = 0;
+    int device_rate = 0;
 };
 [[nodiscard]] KeyToClick time_key_clicks(const std::string& harness, int keys, bool realtime = false);
 
