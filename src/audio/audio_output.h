@@ -31,7 +31,9 @@ struct AudioOpening {
 class AudioOutput final : public SpeakerSink {
 public:
     static constexpr int kWantedRate = 48000;
-    static constexpr int kWantedFrames = 512;
+    // 5.3 ms a buffer: with the margin, a key's click leaves the synthesiser at most 9.3 ms after
+    // the key is read (512 frames, 10.7 ms, left it no room within 15 ms for the read itself).
+    static constexpr int kWantedFrames = 256;
     // Beyond one device buffer, the time allowed for an event to reach the queue.
     static constexpr std::chrono::milliseconds kMargin{4};
 
