@@ -1,7 +1,9 @@
 #include "proc_figures.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string_view>
 
@@ -29,6 +31,39 @@ std::int64_t schedstat_run_ns(const std::filesystem::path& task) {
     return run_ns;
 }
 
+constexpr std::size_t kLargestFiles = 8;
+
+// The files mapped into a process, by the kB of each that is resident, the largest first.
+std::vector<std::pair<std::string, std::int64_t>> largest_files(const std::filesystem::path& smaps) {
+    std::map<std::string, std::int64_t> resident;
+    std::ifstream file(smaps);
+    std::string mapping;
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream fields(line);
+        std::string first;
+        fields >> first;
+        if (first == "Rss:") {
+            std::int64_t kilobytes = 0;
+            fields >> kilobytes;
+            if (!mapping.empty()) {
+                resident[mapping] += kilobytes;
+            }
+        } else if (first.find('-') != std::string::npos && first.back() != ':') {
+            // A mapping's first line: range, permissions, offset, device, inode, then its path.
+            std::string skipped;
+            std::string path;
+            fields >> skipped >> skipped >> skipped >> skipped >> path;
+            mapping =
+                path.empty() || path.front() != '/' ? "" : std::filesystem::path(path).filename().string();
+        }
+    }
+    std::vector<std::pair<std::string, std::int64_t>> largest(resident.begin(), resident.end());
+    std::sort(largest.begin(), largest.end(),
+              [](const auto& a, const auto& b) { return a.second > b.second; });
+    largest.resize(std::min(largest.size(), kLargestFiles));
+    return largest;
+}
+
 }  // namespace
 
 ProcessCost process_cost(pid_t pid) {
@@ -49,8 +84,10 @@ ProcessCost process_cost(pid_t pid) {
 }
 
 Resident resident_memory(pid_t pid) {
-    const std::filesystem::path status = std::filesystem::path("/proc") / std::to_string(pid) / "status";
-    return {status_field(status, "VmRSS"), status_field(status, "RssAnon"), status_field(status, "RssFile")};
+    const std::filesystem::path process = std::filesystem::path("/proc") / std::to_string(pid);
+    const std::filesystem::path status = process / "status";
+    return {status_field(status, "VmRSS"), status_field(status, "RssAnon"), status_field(status, "RssFile"),
+            largest_files(process / "smaps")};
 }
 
 }  // namespace crendox::bench

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace crendox::bench {
 
@@ -16,11 +18,13 @@ struct ProcessCost {
 };
 [[nodiscard]] ProcessCost process_cost(pid_t pid);
 
-// The resident set, VmRSS, in kB; RssFile is the part that is shared libraries and other files.
+// The resident set, VmRSS, in kB; RssFile is the part that is shared libraries and other files,
+// of which the largest few are named, by their file names.
 struct Resident {
     std::int64_t total_kb = 0;
     std::int64_t anonymous_kb = 0;
     std::int64_t file_kb = 0;
+    std::vector<std::pair<std::string, std::int64_t>> largest_files;
 };
 [[nodiscard]] Resident resident_memory(pid_t pid);
 

@@ -190,17 +190,20 @@ void note_bare_sleeps(const BareSleeps& bare) {
 
 // Where the latest wait's time went: the program's own work, a processor to run on, or the sleep.
 std::string account_of(const TimedPiece& latest) {
-    const double slept_late =
-        std::max(0.0, latest.worst_overshoot_ms - latest.worst_wait_ran_ms - latest.worst_wait_queued_ms);
-    std::string account = format(
-        "The latest wait (%s, wait %d of %d ms) ended %.3f ms late. Within it the program's thread ran "
-        "%.3f ms (presenting the frame and the calls of the sleep) and was ready but waiting for a "
-        "processor %.3f ms; for the remaining %.3f ms or more it was still asleep past its deadline.",
-        latest.piece.c_str(), latest.worst_wait_index, latest.worst_wait_ms, latest.worst_overshoot_ms,
-        latest.worst_wait_ran_ms, latest.worst_wait_queued_ms, slept_late);
-    const bool own_work = latest.worst_wait_ran_ms > latest.worst_overshoot_ms / 2;
-    return account + (own_work ? " Most of the lateness is the program's own work."
-                               : " The program's own work is not what made it late.");
+    const double late = latest.worst_overshoot_ms;
+    const double slept_late = std::max(0.0, late - latest.worst_wait_ran_ms - latest.worst_wait_queued_ms);
+    const char* cause = latest.worst_wait_ran_ms > late / 2
+                            ? "Most of the lateness is the program's own work."
+                        : latest.worst_wait_queued_ms > late / 2
+                            ? "The program's own work is not what made it late: other work on the machine "
+                              "kept it from a processor."
+                            : "The program's own work is not what made it late: the kernel woke it late.";
+    return format(
+        "the latest wait (%s, wait %d, of %d ms) ended %.3f ms late. Within it the program's thread ran "
+        "%.3f ms (presenting the frame and the calls of the sleep) and was ready to run but waiting for a "
+        "processor %.3f ms, which leaves at least %.3f ms to the sleep itself. %s",
+        latest.piece.c_str(), latest.worst_wait_index, latest.worst_wait_ms, late, latest.worst_wait_ran_ms,
+        latest.worst_wait_queued_ms, slept_late, cause);
 }
 
 void measure_timeline(Report& report, TimelineRows& rows) {
@@ -301,10 +304,15 @@ void note_idling(const AtTheMenu& menu) {
     note(format("resident: %.2f MB, of which %.2f MB private and %.2f MB files (shared libraries)",
                 megabytes(menu.resident.total_kb), megabytes(menu.resident.anonymous_kb),
                 megabytes(menu.resident.file_kb)));
+    std::string largest;
+    for (const auto& [file, kilobytes] : menu.resident.largest_files) {
+        largest += format("%s %s %.2f", largest.empty() ? "" : ",", file.c_str(), megabytes(kilobytes));
+    }
+    note("the largest files resident (MB):" + largest);
 }
 
 AtTheMenu at_the_menu(const std::vector<std::string>& environment = {}) {
-    const AtTheMenu menu = measure_at_the_menu(CRENDOX_BINARY, kIdleSeconds, environment);
+    AtTheMenu menu = measure_at_the_menu(CRENDOX_BINARY, kIdleSeconds, environment);
     if (!menu.reached) {
         throw std::runtime_error("crendox did not reach the menu");
     }
@@ -334,14 +342,18 @@ void measure_menu(Report& report, MenuRows& rows) {
         });
     measure("The same with an audio device open (SDL's dummy driver, which plays to nowhere):", {}, [&] {
         const AtTheMenu menu = at_the_menu({"SDL_AUDIODRIVER=dummy"});
-        report.explain(
-            format("With an audio device open (SDL's dummy driver), the menu costs %.3f %% of a core and "
-                   "%.2f MB: the audio thread takes a buffer every 10.7 ms (%lld wake-ups in %.0f s; the "
-                   "terminal's own thread: %lld), and SDL's libraries stay loaded. This machine has no sound "
-                   "device, so the rows above are without one.",
-                   menu.cpu_percent, megabytes(menu.resident.total_kb),
-                   static_cast<long long>(menu.other_thread_wakeups), menu.idle_seconds,
-                   static_cast<long long>(menu.main_thread_wakeups)));
+        const double every_ms = 1000.0 * menu.idle_seconds /
+                                static_cast<double>(std::max<std::int64_t>(1, menu.other_thread_wakeups));
+        report.explain(format(
+            "With an audio device open (SDL's dummy driver), the menu costs %.3f %% of a core and %.2f MB: "
+            "the audio thread takes a buffer every %.1f ms (%lld wake-ups in %.0f s; the terminal's own "
+            "thread: %lld), and SDL's libraries stay loaded. This machine has no sound device, so the rows "
+            "above are without one; with one, the terminal at the menu would be %s its CPU goal and %s its "
+            "memory goal.",
+            menu.cpu_percent, megabytes(menu.resident.total_kb), every_ms,
+            static_cast<long long>(menu.other_thread_wakeups), menu.idle_seconds,
+            static_cast<long long>(menu.main_thread_wakeups), menu.cpu_percent <= 0.1 ? "within" : "over",
+            menu.resident.total_kb <= 8LL * 1024 ? "within" : "over"));
     });
     measure("crendox-window under a virtual X server, left at the menu:", {&rows.window_memory}, [&] {
         const WindowAtTheMenu window = measure_window_at_the_menu(CRENDOX_WINDOW_BINARY, kIdleSeconds);
