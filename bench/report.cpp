@@ -252,7 +252,7 @@ void measure_timeline(Report& report, TimelineRows& rows) {
         }
         report.explain(text);
     }
-    if (rows.realtime_overshoot.verdict == Verdict::miss && rows.overshoot.verdict != Verdict::miss) {
+    if (rows.realtime_overshoot.verdict == Verdict::miss) {
         report.explain("Wait overshoot at a real-time priority: " + account_of(*latest_of(realtime)));
     }
 }
