@@ -9,7 +9,7 @@ BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev libx11-de
 PACKAGE_PACKAGES := dpkg-dev file
 TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth groff-base desktop-file-utils appstream \
 	$(PACKAGE_PACKAGES)
-BENCH_PACKAGES := libbenchmark-dev
+BENCH_PACKAGES := libbenchmark-dev xvfb
 # The browser build (the font from console-data; Debian's emscripten needs acorn among the
 # system's node modules; python3 serves the page) and the browser its test drives.
 WEB_PACKAGES := cmake make console-data emscripten node-acorn python3
@@ -37,8 +37,9 @@ test: test-deps build
 
 bench: deps
 	@tools/ensure-deps $(BENCH_PACKAGES)
-	cmake -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DCRENDOX_BENCH=ON $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DCRENDOX_BENCH=ON -DCRENDOX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS)
+	$(BUILD_DIR)-bench/bench/crendox-bench-hot
 	$(BUILD_DIR)-bench/bench/crendox-bench-report
 
 # emscripten's tools run on node and look for acorn where Debian puts node modules, which a

@@ -1,6 +1,7 @@
 #include "audio/audio_output.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,6 +11,82 @@
 #include <thread>
 
 namespace crendox {
+
+// The part of SDL the audio output uses, looked up in the library once it is loaded.
+struct SdlAudioLibrary {
+    static constexpr const char* kName = "libSDL2-2.0.so.0";
+
+    void* library = nullptr;
+    decltype(&SDL_SetHint) set_hint = nullptr;
+    decltype(&SDL_GetError) get_error = nullptr;
+    decltype(&SDL_InitSubSystem) init_subsystem = nullptr;
+    decltype(&SDL_QuitSubSystem) quit_subsystem = nullptr;
+    decltype(&SDL_WasInit) was_init = nullptr;
+    decltype(&SDL_Quit) quit = nullptr;
+    decltype(&SDL_GetCurrentAudioDriver) current_audio_driver = nullptr;
+    decltype(&SDL_OpenAudioDevice) open_audio_device = nullptr;
+    decltype(&SDL_PauseAudioDevice) pause_audio_device = nullptr;
+    decltype(&SDL_CloseAudioDevice) close_audio_device = nullptr;
+
+    SdlAudioLibrary() = default;
+    ~SdlAudioLibrary() {
+        if (library != nullptr) {
+            free_alsa_configuration();
+            dlclose(library);
+        }
+    }
+
+    // ALSA keeps the configuration it parsed for as long as it is loaded; unloaded with SDL, it
+    // would leave that memory behind unreachable.
+    static void free_alsa_configuration() {
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+        if (alsa == nullptr) {
+            return;
+        }
+        int (*free_global)() = nullptr;
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym hands functions as void*
+        free_global = reinterpret_cast<int (*)()>(dlsym(alsa, "snd_config_update_free_global"));
+        if (free_global != nullptr) {
+            free_global();
+        }
+        dlclose(alsa);
+    }
+    SdlAudioLibrary(const SdlAudioLibrary&) = delete;
+    SdlAudioLibrary& operator=(const SdlAudioLibrary&) = delete;
+    SdlAudioLibrary(SdlAudioLibrary&&) = delete;
+    SdlAudioLibrary& operator=(SdlAudioLibrary&&) = delete;
+
+    template <typename Function>
+    bool find(Function& function, const char* name) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym hands functions as void*
+        function = reinterpret_cast<Function>(dlsym(library, name));
+        return function != nullptr;
+    }
+
+    // Loads SDL with the libraries it needs; nothing, with `why` set, when it is not there.
+    static std::unique_ptr<SdlAudioLibrary> load(std::string& why) {
+        auto sdl = std::make_unique<SdlAudioLibrary>();
+        sdl->library = dlopen(kName, RTLD_LAZY | RTLD_LOCAL);
+        if (sdl->library == nullptr) {
+            why = std::string("no sound: SDL could not be loaded: ") + dlerror();
+            return nullptr;
+        }
+        const bool found = sdl->find(sdl->set_hint, "SDL_SetHint") &&
+                           sdl->find(sdl->get_error, "SDL_GetError") &&
+                           sdl->find(sdl->init_subsystem, "SDL_InitSubSystem") &&
+                           sdl->find(sdl->quit_subsystem, "SDL_QuitSubSystem") &&
+                           sdl->find(sdl->was_init, "SDL_WasInit") && sdl->find(sdl->quit, "SDL_Quit") &&
+                           sdl->find(sdl->current_audio_driver, "SDL_GetCurrentAudioDriver") &&
+                           sdl->find(sdl->open_audio_device, "SDL_OpenAudioDevice") &&
+                           sdl->find(sdl->pause_audio_device, "SDL_PauseAudioDevice") &&
+                           sdl->find(sdl->close_audio_device, "SDL_CloseAudioDevice");
+        if (!found) {
+            why = std::string("no sound: SDL lacks its audio functions: ") + dlerror();
+            return nullptr;
+        }
+        return sdl;
+    }
+};
 
 namespace {
 
@@ -43,12 +120,14 @@ private:
     int saved_;
 };
 
-AudioOpening silent(std::string_view why) {
-    return {std::make_unique<SilentSink>(), "no sound: " + std::string(why) + ": " + SDL_GetError(), nullptr};
+AudioOpening silent(std::string note) { return {std::make_unique<SilentSink>(), std::move(note), nullptr}; }
+
+AudioOpening silent(const SdlAudioLibrary& sdl, std::string_view why) {
+    return silent("no sound: " + std::string(why) + ": " + sdl.get_error());
 }
 
-std::string driver_note() {
-    const char* driver = SDL_GetCurrentAudioDriver();
+std::string driver_note(const SdlAudioLibrary& sdl) {
+    const char* driver = sdl.current_audio_driver();
     const std::string_view name = driver == nullptr ? "" : driver;
     if (name == "dummy") {
         return "no sound: SDL's dummy audio driver is in use";
@@ -59,10 +138,10 @@ std::string driver_note() {
     return {};
 }
 
-void quit_audio() {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
-        SDL_Quit();
+void quit_audio(const SdlAudioLibrary& sdl) {
+    sdl.quit_subsystem(SDL_INIT_AUDIO);
+    if (sdl.was_init(SDL_INIT_EVERYTHING) == 0) {
+        sdl.quit();
     }
 }
 
@@ -70,13 +149,21 @@ void quit_audio() {
 
 AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_start) {
     const QuietStderr quiet;
-    // The front ends catch the break key and SIGTERM themselves.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "crendox");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return silent("the audio system did not start");
+    std::string why;
+    std::unique_ptr<SdlAudioLibrary> sdl = SdlAudioLibrary::load(why);
+    if (sdl == nullptr) {
+        return silent(why);
     }
-    std::unique_ptr<AudioOutput> output(new AudioOutput(program_start));
+    // The front ends catch the break key and SIGTERM themselves.
+    sdl->set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->set_hint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "crendox");
+    if (sdl->init_subsystem(SDL_INIT_AUDIO) != 0) {
+        AudioOpening none = silent(*sdl, "the audio system did not start");
+        quit_audio(*sdl);
+        return none;
+    }
+    const SdlAudioLibrary& library = *sdl;
+    std::unique_ptr<AudioOutput> output(new AudioOutput(program_start, std::move(sdl)));
     SDL_AudioSpec wanted{};
     wanted.freq = AudioOutput::kWantedRate;
     wanted.format = AUDIO_F32SYS;
@@ -85,21 +172,25 @@ AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_sta
     wanted.callback = &AudioOutput::feed;
     wanted.userdata = output.get();
     SDL_AudioSpec obtained{};
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
+    const SDL_AudioDeviceID device = library.open_audio_device(
         nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device == 0) {
-        AudioOpening none = silent("no audio device opened");
-        quit_audio();
+        AudioOpening none = silent(library, "no audio device opened");
+        quit_audio(library);
         return none;
     }
     output->device_ = device;
     output->buffer_frames_ = obtained.samples;
     const std::int64_t margin = samples_in_ns(nanoseconds(AudioOutput::kMargin).count(), obtained.freq);
     output->stream_ = std::make_unique<SpeakerStream>(obtained.freq, obtained.samples + margin);
-    SDL_PauseAudioDevice(device, 0);
+    library.pause_audio_device(device, 0);
     AudioOutput* const device_output = output.get();
-    return {std::move(output), driver_note(), device_output};
+    return {std::move(output), driver_note(library), device_output};
 }
+
+AudioOutput::AudioOutput(std::chrono::steady_clock::time_point program_start,
+                         std::unique_ptr<SdlAudioLibrary> sdl)
+    : sdl_(std::move(sdl)), program_start_(program_start) {}
 
 AudioOutput::~AudioOutput() {
     if (device_ == 0) {
@@ -114,8 +205,8 @@ AudioOutput::~AudioOutput() {
         // The driver's own buffers still hold the end of the sound.
         std::this_thread::sleep_for(2 * buffer + milliseconds(20));
     }
-    SDL_CloseAudioDevice(device_);
-    quit_audio();
+    sdl_->close_audio_device(device_);
+    quit_audio(*sdl_);
 }
 
 void AudioOutput::play(const SpeakerEvent& event) {

@@ -11,6 +11,7 @@
 namespace crendox {
 
 class AudioOutput;
+struct SdlAudioLibrary;
 
 // The speaker's way out: the device when one opens, otherwise a silent sink and a one-line
 // `note` saying why, for the front end to print once the screen is given back. `note` is also
@@ -22,14 +23,17 @@ struct AudioOpening {
 };
 
 // Opens the default audio device through SDL's audio subsystem alone (never video), printing
-// nothing. Program time t is heard at program_start + t + the output's latency().
+// nothing. SDL is loaded only now, and let go again when no device opens. Program time t is
+// heard at program_start + t + the output's latency().
 [[nodiscard]] AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_start);
 
 // The speaker on an open audio device.
 class AudioOutput final : public SpeakerSink {
 public:
     static constexpr int kWantedRate = 48000;
-    static constexpr int kWantedFrames = 512;
+    // 5.3 ms a buffer: with the margin, a key's click leaves the synthesiser at most 9.3 ms after
+    // the key is read (512 frames, 10.7 ms, left it no room within 15 ms for the read itself).
+    static constexpr int kWantedFrames = 256;
     // Beyond one device buffer, the time allowed for an event to reach the queue.
     static constexpr std::chrono::milliseconds kMargin{4};
 
@@ -52,12 +56,12 @@ public:
 
 private:
     friend AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_start);
-    explicit AudioOutput(std::chrono::steady_clock::time_point program_start)
-        : program_start_(program_start) {}
+    AudioOutput(std::chrono::steady_clock::time_point program_start, std::unique_ptr<SdlAudioLibrary> sdl);
     static void feed(void* self, std::uint8_t* bytes, int length);
     [[nodiscard]] std::int64_t program_ns() const;
     void wait_until_quiet(std::chrono::nanoseconds longest) const;
 
+    std::unique_ptr<SdlAudioLibrary> sdl_;
     std::chrono::steady_clock::time_point program_start_;
     std::unique_ptr<SpeakerStream> stream_;
     std::uint32_t device_ = 0;

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "audio/audio_output.h"
+#include "audio/background_audio.h"
 #include "console/console.h"
 #include "frontends/common/timed_speaker.h"
 #include "frontends/terminal/signals.h"
@@ -35,9 +35,8 @@ struct Attachment {
 // screen is given back; why there is no sound is told only after that.
 int play_in_terminal(std::string& audio_note) {
     Terminal terminal;
-    AudioOpening audio = open_audio_output(terminal.program_start());
-    audio_note = audio.note;
-    TimedSpeaker speaker(terminal, *audio.sink);
+    BackgroundAudio audio(terminal.program_start(), audio_note);
+    TimedSpeaker speaker(terminal, audio);
     Platform platform{terminal, terminal, speaker, terminal};
     const Attachment attachment(platform);
     const int exit_code = run_crendox();

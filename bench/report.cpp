@@ -1,0 +1,420 @@
+// crendox-bench-report: measures the figures the program is held to and prints them as one table,
+// each against its goal, with what explains a miss after it. `make bench` runs it after the
+// hot-path benchmarks.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "program_figures.h"
+#include "sound_figures.h"
+#include "timeline_figures.h"
+
+namespace crendox::bench {
+
+namespace {
+
+constexpr int kPieceRuns = 3;
+constexpr int kKeys = 40;
+constexpr int kStartUpRuns = 20;
+constexpr double kIdleSeconds = 10.0;
+constexpr double kKbPerMb = 1024.0;
+
+enum class Verdict { pass, miss, not_measured };
+
+struct Row {
+    std::string figure;
+    std::string goal;
+    std::string measured = "failed, see above";
+    Verdict verdict = Verdict::not_measured;
+};
+
+std::string format(const char* pattern, auto... values) {
+    std::array<char, 512> text{};
+    std::snprintf(text.data(), text.size(), pattern, values...);
+    return text.data();
+}
+
+Verdict verdict_of(bool met) { return met ? Verdict::pass : Verdict::miss; }
+
+double worst_of(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+double best_of(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+double median_of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double megabytes(std::int64_t kilobytes) { return static_cast<double>(kilobytes) / kKbPerMb; }
+
+void note(const std::string& line) {
+    std::printf("  %s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Runs one measurement, which fills in its rows; a failure is told instead of stopping the others.
+void measure(const char* what, const std::vector<Row*>& rows, const std::function<void()>& measurement) {
+    std::printf("%s\n", what);
+    std::fflush(stdout);
+    try {
+        measurement();
+    } catch (const std::exception& error) {
+        note(std::string("failed: ") + error.what());
+        for (Row* row : rows) {
+            *row = Row{row->figure, row->goal};
+        }
+    }
+}
+
+// The table, and after it what explains the misses and what the rows leave out.
+class Report {
+public:
+    void explain(std::string text) { explanations_.push_back(std::move(text)); }
+    void print(const std::vector<const Row*>& rows) const;
+
+private:
+    std::vector<std::string> explanations_;
+};
+
+// Lines of at most 100 columns, broken between words.
+std::string wrapped(const std::string& text) {
+    constexpr std::size_t kColumns = 100;
+    std::string result;
+    std::size_t line_start = 0;
+    std::size_t last_break = std::string::npos;
+    for (const char character : text) {
+        result.push_back(character);
+        if (character == ' ') {
+            last_break = result.size() - 1;
+        }
+        if (result.size() - line_start > kColumns && last_break != std::string::npos &&
+            last_break > line_start) {
+            result[last_break] = '\n';
+            line_start = last_break + 1;
+        }
+    }
+    return result;
+}
+
+void Report::print(const std::vector<const Row*>& rows) const {
+    std::size_t figure_width = 6;
+    std::size_t goal_width = 4;
+    std::size_t measured_width = 8;
+    for (const Row* row : rows) {
+        figure_width = std::max(figure_width, row->figure.size());
+        goal_width = std::max(goal_width, row->goal.size());
+        measured_width = std::max(measured_width, row->measured.size());
+    }
+    const auto line = [&](const std::string& figure, const std::string& goal, const std::string& measured,
+                          const char* result) {
+        std::printf("%-*s  %-*s  %-*s  %s\n", static_cast<int>(figure_width), figure.c_str(),
+                    static_cast<int>(goal_width), goal.c_str(), static_cast<int>(measured_width),
+                    measured.c_str(), result);
+    };
+    std::printf("\n");
+    line("figure", "goal", "measured", "result");
+    line(std::string(figure_width, '-'), std::string(goal_width, '-'), std::string(measured_width, '-'),
+         "------");
+    for (const Row* row : rows) {
+        line(row->figure, row->goal, row->measured,
+             row->verdict == Verdict::pass   ? "pass"
+             : row->verdict == Verdict::miss ? "MISS"
+                                             : "not measured");
+    }
+    for (const std::string& text : explanations_) {
+        std::printf("\n%s\n", wrapped(text).c_str());
+    }
+}
+
+void note_runs(const std::vector<TimedPiece>& runs) {
+    for (const TimedPiece& run : runs) {
+        note(format(
+            "%lld ms of program time in %d waits: drift %+.3f ms (the last wait ended %.3f ms late), "
+            "worst overshoot %.3f ms; %zu speaker changes, placed within %lld samples",
+            static_cast<long long>(run.program_ms), run.waits, run.drift_ms, run.last_wait_late_ms,
+            run.worst_overshoot_ms, run.sound_changes, static_cast<long long>(run.worst_placement_samples)));
+        note(
+            format("    %d waits ended over 1 ms late; the latest, wait %d (%d ms), began %.3f ms after its "
+                   "start, ran %.3f ms and waited %.3f ms for a processor",
+                   run.waits_over_1ms, run.worst_wait_index, run.worst_wait_ms, run.worst_wait_entry_late_ms,
+                   run.worst_wait_ran_ms, run.worst_wait_queued_ms));
+    }
+}
+
+const TimedPiece* latest_of(const std::vector<TimedPiece>& runs) {
+    const auto latest = std::max_element(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+        return a.worst_overshoot_ms < b.worst_overshoot_ms;
+    });
+    return latest == runs.end() ? nullptr : &*latest;
+}
+
+void time_piece_into(const char* piece, const char* what, Row& drift, std::vector<TimedPiece>& all) {
+    measure(what, {&drift}, [&] {
+        const std::vector<TimedPiece> runs = time_piece(CRENDOX_IN_TERMINAL, piece, kPieceRuns);
+        note_runs(runs);
+        double worst = 0;
+        for (const TimedPiece& run : runs) {
+            worst = std::abs(run.drift_ms) > std::abs(worst) ? run.drift_ms : worst;
+        }
+        drift.measured = format("%+.3f ms (worst of %d runs)", worst, kPieceRuns);
+        drift.verdict = verdict_of(std::abs(worst) <= 1.0);
+        all.insert(all.end(), runs.begin(), runs.end());
+    });
+}
+
+struct TimelineRows {
+    Row victory_drift{"timeline drift over the victory tune", "at most 1 ms"};
+    Row title_drift{"timeline drift over the title sequence", "at most 1 ms"};
+    Row overshoot{"worst single wait overshoot in those runs", "at most 2 ms"};
+    Row realtime_overshoot{"the same at a real-time priority (root only)", "at most 2 ms"};
+};
+
+void note_bare_sleeps(const BareSleeps& bare) {
+    std::printf(
+        "The machine meanwhile: a bare thread of the report%s sleeping to absolute deadlines 1 ms apart:\n",
+        bare.realtime ? ", at a real-time priority," : "");
+    note(format("%d waits: worst %.3f ms late; %d over 1 ms, %d over 2 ms", bare.waits, bare.worst_ms,
+                bare.over_1ms, bare.over_2ms));
+}
+
+// Where the latest wait's time went: the program's own work, a processor to run on, or the sleep.
+std::string account_of(const TimedPiece& latest) {
+    const double late = latest.worst_overshoot_ms;
+    const double slept_late = std::max(0.0, late - latest.worst_wait_ran_ms - latest.worst_wait_queued_ms);
+    const char* cause = latest.worst_wait_ran_ms > late / 2
+                            ? "Most of the lateness is the program's own work."
+                        : latest.worst_wait_queued_ms > late / 2
+                            ? "The program's own work is not what made it late: other work on the machine "
+                              "kept it from a processor."
+                            : "The program's own work is not what made it late: the kernel woke it late.";
+    return format(
+        "the latest wait (%s, wait %d, of %d ms) ended %.3f ms late. Within it the program's thread ran "
+        "%.3f ms (presenting the frame and the calls of the sleep) and was ready to run but waiting for a "
+        "processor %.3f ms, which leaves at least %.3f ms to the sleep itself. %s",
+        latest.piece.c_str(), latest.worst_wait_index, latest.worst_wait_ms, late, latest.worst_wait_ran_ms,
+        latest.worst_wait_queued_ms, slept_late, cause);
+}
+
+void measure_timeline(Report& report, TimelineRows& rows) {
+    std::optional<BareSleeper> sleeper(std::in_place);
+    std::vector<TimedPiece> runs;
+    time_piece_into("victory", "The victory tune on the terminal front end in a pseudo-terminal, real clock:",
+                    rows.victory_drift, runs);
+    time_piece_into("title", "The title sequence on the terminal front end in a pseudo-terminal, real clock:",
+                    rows.title_drift, runs);
+    if (!runs.empty()) {
+        const double worst = latest_of(runs)->worst_overshoot_ms;
+        rows.overshoot.measured = format("%.3f ms", worst);
+        rows.overshoot.verdict = verdict_of(worst <= 2.0);
+    }
+    const BareSleeps bare = sleeper->finish();
+    note_bare_sleeps(bare);
+    sleeper.emplace(true);
+    std::vector<TimedPiece> realtime;
+    measure("Both pieces again at a real-time priority, where other work on the machine cannot delay them:",
+            {&rows.realtime_overshoot}, [&] {
+                realtime = time_piece(CRENDOX_IN_TERMINAL, "victory", 1, true);
+                const std::vector<TimedPiece> title = time_piece(CRENDOX_IN_TERMINAL, "title", 1, true);
+                realtime.insert(realtime.end(), title.begin(), title.end());
+                note_runs(realtime);
+                const double worst = latest_of(realtime)->worst_overshoot_ms;
+                rows.realtime_overshoot.measured = format("%.3f ms", worst);
+                rows.realtime_overshoot.verdict = verdict_of(worst <= 2.0);
+            });
+    const BareSleeps bare_realtime = sleeper->finish();
+    note_bare_sleeps(bare_realtime);
+    measure("For comparison, the victory tune's waits as plain relative sleeps:", {},
+            [] { note(format("drift %+.3f ms", plain_sleeps_drift_ms())); });
+    if (rows.overshoot.verdict == Verdict::miss) {
+        std::string text = "Wait overshoot: " + account_of(*latest_of(runs)) +
+                           format(
+                               " Meanwhile a bare thread of the report, doing nothing but sleep to "
+                               "deadlines 1 ms apart, woke up to %.3f ms late (%d of %d waits over 2 ms).",
+                               bare.worst_ms, bare.over_2ms, bare.waits);
+        if (rows.realtime_overshoot.verdict != Verdict::not_measured) {
+            text += format(
+                " At a real-time priority the pieces' worst was %s, and the bare thread's %.3f ms "
+                "(%d of %d over 2 ms)%s.",
+                rows.realtime_overshoot.measured.c_str(), bare_realtime.worst_ms, bare_realtime.over_2ms,
+                bare_realtime.waits,
+                bare_realtime.realtime ? "" : ", though it was not given that priority here");
+        }
+        report.explain(text);
+    }
+    if (rows.realtime_overshoot.verdict == Verdict::miss) {
+        report.explain("Wait overshoot at a real-time priority: " + account_of(*latest_of(realtime)));
+    }
+}
+
+void time_key_clicks_into(const char* what, bool realtime, Row& row, KeyToClick& clicks) {
+    measure(what, {&row}, [&] {
+        clicks = time_key_clicks(CRENDOX_IN_TERMINAL, kKeys, realtime);
+        const std::vector<double>& left = clicks.left_synthesiser_ms;
+        note(format("device: %d frames at %d Hz on exact deadlines, fixed latency %.2f ms",
+                    clicks.device_frames, clicks.device_rate, clicks.device_latency_ms));
+        note(format("left the synthesiser: median %.2f ms, worst %.2f ms, best %.2f ms", median_of(left),
+                    worst_of(left), best_of(left)));
+        note(format("due at the device: median %.2f ms, worst %.2f ms", median_of(clicks.due_at_device_ms),
+                    worst_of(clicks.due_at_device_ms)));
+        row.measured =
+            format("worst %.2f ms (median %.2f, %zu keys)", worst_of(left), median_of(left), left.size());
+        row.verdict = verdict_of(worst_of(left) <= 15.0);
+    });
+}
+
+void measure_key_clicks(Report& report, Row& row, Row& realtime_row) {
+    KeyToClick clicks;
+    KeyToClick realtime_clicks;
+    time_key_clicks_into(
+        "Keys typed into the pseudo-terminal, read as the menu reads them, clicks on a stand-in device:",
+        false, row, clicks);
+    time_key_clicks_into("The same at a real-time priority:", true, realtime_row, realtime_clicks);
+    if (row.verdict == Verdict::miss) {
+        const double buffer_ms = 1000.0 * clicks.device_frames / std::max(1, clicks.device_rate);
+        report.explain(format(
+            "Key to click: a click is heard the audio output's fixed latency, %.2f ms, after the key is "
+            "read, "
+            "and leaves the synthesiser with the device buffer that holds it, from %.2f ms to %.2f ms after "
+            "the read (%d frames at %d Hz are %.2f ms). What the key takes to be read and the device thread "
+            "to wake comes on top: the worst click left %.2f ms after its key, the worst click due at the "
+            "device %.2f ms after it. At a real-time priority: %s.",
+            clicks.device_latency_ms, clicks.device_latency_ms - buffer_ms, clicks.device_latency_ms,
+            clicks.device_frames, clicks.device_rate, buffer_ms, worst_of(clicks.left_synthesiser_ms),
+            worst_of(clicks.due_at_device_ms), realtime_row.measured.c_str()));
+    }
+}
+
+void note_idling(const AtTheMenu& menu) {
+    note(format(
+        "%.1f s: %.4f %% of one core, %d thread(s); voluntary context switches: main thread %lld, "
+        "others %lld",
+        menu.idle_seconds, menu.cpu_percent, menu.threads, static_cast<long long>(menu.main_thread_wakeups),
+        static_cast<long long>(menu.other_thread_wakeups)));
+    note(format("resident: %.2f MB, of which %.2f MB private and %.2f MB files (shared libraries)",
+                megabytes(menu.resident.total_kb), megabytes(menu.resident.anonymous_kb),
+                megabytes(menu.resident.file_kb)));
+    std::string largest;
+    for (const auto& [file, kilobytes] : menu.resident.largest_files) {
+        largest += format("%s %s %.2f", largest.empty() ? "" : ",", file.c_str(), megabytes(kilobytes));
+    }
+    note("the largest files resident (MB):" + largest);
+}
+
+AtTheMenu at_the_menu(const std::vector<std::string>& environment = {}) {
+    AtTheMenu menu = measure_at_the_menu(CRENDOX_BINARY, kIdleSeconds, environment);
+    if (!menu.reached) {
+        throw std::runtime_error("crendox did not reach the menu");
+    }
+    note_idling(menu);
+    return menu;
+}
+
+struct MenuRows {
+    Row cpu{"CPU waiting for a key at the menu, 10 s", "at most 0.1 % of a core"};
+    Row wakeups{"wake-ups of the terminal front end meanwhile", "none"};
+    Row terminal_memory{"resident memory at the menu, terminal", "at most 8 MB"};
+    Row window_memory{"resident memory at the menu, window", "at most 40 MB"};
+};
+
+void measure_menu(Report& report, MenuRows& rows) {
+    measure(
+        "crendox in a pseudo-terminal, left at the menu:", {&rows.cpu, &rows.wakeups, &rows.terminal_memory},
+        [&] {
+            const AtTheMenu menu = at_the_menu();
+            rows.cpu.measured = format("%.4f %%", menu.cpu_percent);
+            rows.cpu.verdict = verdict_of(menu.cpu_percent <= 0.1);
+            rows.wakeups.measured =
+                format("%lld in %.0f s", static_cast<long long>(menu.main_thread_wakeups), menu.idle_seconds);
+            rows.wakeups.verdict = verdict_of(menu.main_thread_wakeups == 0);
+            rows.terminal_memory.measured = format("%.2f MB", megabytes(menu.resident.total_kb));
+            rows.terminal_memory.verdict = verdict_of(menu.resident.total_kb <= 8LL * 1024);
+        });
+    measure("The same with an audio device open (SDL's dummy driver, which plays to nowhere):", {}, [&] {
+        const AtTheMenu menu = at_the_menu({"SDL_AUDIODRIVER=dummy"});
+        const double every_ms = 1000.0 * menu.idle_seconds /
+                                static_cast<double>(std::max<std::int64_t>(1, menu.other_thread_wakeups));
+        report.explain(format(
+            "With an audio device open (SDL's dummy driver), the menu costs %.3f %% of a core and %.2f MB: "
+            "the audio thread takes a buffer every %.1f ms (%lld wake-ups in %.0f s; the terminal's own "
+            "thread: %lld), and SDL's libraries stay loaded. This machine has no sound device, so the rows "
+            "above are without one; with one, the terminal at the menu would be %s its CPU goal and %s its "
+            "memory goal.",
+            menu.cpu_percent, megabytes(menu.resident.total_kb), every_ms,
+            static_cast<long long>(menu.other_thread_wakeups), menu.idle_seconds,
+            static_cast<long long>(menu.main_thread_wakeups), menu.cpu_percent <= 0.1 ? "within" : "over",
+            menu.resident.total_kb <= 8LL * 1024 ? "within" : "over"));
+    });
+    measure("crendox-window under a virtual X server, left at the menu:", {&rows.window_memory}, [&] {
+        const WindowAtTheMenu window = measure_window_at_the_menu(CRENDOX_WINDOW_BINARY, kIdleSeconds);
+        if (!window.why_not.empty()) {
+            note(window.why_not);
+            rows.window_memory.measured = "none: " + window.why_not;
+            return;
+        }
+        note_idling(window.menu);
+        rows.window_memory.measured = format("%.2f MB", megabytes(window.menu.resident.total_kb));
+        rows.window_memory.verdict = verdict_of(window.menu.resident.total_kb <= 40LL * 1024);
+    });
+}
+
+void measure_start(Row& row) {
+    measure("crendox started in a pseudo-terminal, until its first frame has been written:", {&row}, [&] {
+        const StartUp start_up = measure_start_up(CRENDOX_BINARY, kStartUpRuns);
+        std::string runs;
+        for (const double run : start_up.runs_ms) {
+            runs += format(" %.1f", run);
+        }
+        note("runs (ms):" + runs);
+        row.measured = format("median %.1f ms (worst %.1f, %d runs)", start_up.median_ms(),
+                              start_up.worst_ms(), kStartUpRuns);
+        row.verdict = verdict_of(start_up.median_ms() <= 20.0);
+    });
+}
+
+void measure_synthesiser(Row& row) {
+    measure("The synthesiser rendering the victory tune, best of a few rounds:", {&row}, [&] {
+        for (const int rate : {44100, 48000, 96000}) {
+            const double speed = synthesiser_speed(rate);
+            note(format("%d Hz: %.0fx real time", rate, speed));
+            if (rate == 48000) {
+                row.measured = format("%.0fx real time at 48 kHz", speed);
+                row.verdict = verdict_of(speed >= 500.0);
+            }
+        }
+    });
+}
+
+}  // namespace
+
+}  // namespace crendox::bench
+
+int main() {
+    using namespace crendox::bench;
+    Report report;
+    TimelineRows timeline;
+    Row key_click{"key arrival to first click sample leaving the synthesiser", "at most 15 ms"};
+    Row realtime_key_click{"the same at a real-time priority (root only)", "at most 15 ms"};
+    MenuRows menu;
+    Row start_up{"start to first complete frame, terminal", "at most 20 ms"};
+    Row synthesiser{"synthesiser speed", "at least 500x real time"};
+    measure_timeline(report, timeline);
+    measure_key_clicks(report, key_click, realtime_key_click);
+    measure_menu(report, menu);
+    measure_start(start_up);
+    measure_synthesiser(synthesiser);
+    report.print({&timeline.victory_drift, &timeline.title_drift, &timeline.overshoot,
+                  &timeline.realtime_overshoot, &key_click, &realtime_key_click, &menu.cpu, &menu.wakeups,
+                  &menu.terminal_memory, &menu.window_memory, &start_up, &synthesiser});
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/speaker_event.h"
+
+namespace crendox::bench {
+
+// The victory tune's speaker log as the program plays it with the sound on, and its length.
+struct Tune {
+    std::vector<SpeakerEvent> log;
+    std::int64_t end_ms = 0;
+};
+[[nodiscard]] Tune victory_tune_log();
+
+// How many times faster than real time the synthesiser renders the victory tune at `sample_rate`:
+// the best of a few rounds, so that a busy moment of the machine does not count against it.
+[[nodiscard]] double synthesiser_speed(int sample_rate);
+
+// How far the victory tune's waits drift behind real time as plain relative sleeps, as a delay
+// loop would take them: what the real clock's absolute deadlines are there to prevent.
+[[nodiscard]] double plain_sleeps_drift_ms();
+
+}  // namespace crendox::bench
