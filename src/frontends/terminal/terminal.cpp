@@ -62,6 +62,11 @@ void check_stop() {
     }
 }
 
+std::string terminal_type() {
+    const char* type = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe)
+    return type != nullptr ? type : "";
+}
+
 // Starts the terminal library on the terminal, with the way back for a crash ready first.
 ::screen* take_over_terminal() {
     use_utf8_locale();
@@ -69,9 +74,13 @@ void check_stop() {
     tcgetattr(STDIN_FILENO, &shell_modes);
     ::screen* terminal = newterm(nullptr, stdout, stdin);
     if (terminal == nullptr) {
-        const char* type = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe)
-        throw TerminalUnavailable(std::string("cannot drive a terminal of type \"") +
-                                  (type != nullptr ? type : "") + "\"");
+        throw TerminalUnavailable("cannot drive a terminal of type \"" + terminal_type() + "\"");
+    }
+    // Without cursor addressing (TERM=dumb) every frame would come out as a stream of lines.
+    if (capability("cup").empty()) {
+        endwin();
+        delscreen(terminal);
+        throw TerminalUnavailable("a terminal of type \"" + terminal_type() + "\" cannot place the cursor");
     }
     signals::restore_terminal_on_crash(
         shell_modes, capability("sgr0") + capability("cnorm") + capability("rmkx") + capability("rmcup"));

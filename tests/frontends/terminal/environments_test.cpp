@@ -53,7 +53,10 @@ TEST_P(Refusal, IsOneLineOfErrorAndStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Refusal,
-    testing::Values(RefusalCase{"TermUnknown",
+    testing::Values(RefusalCase{"TermDumb",
+                                {.environment = std::string(kSilentAudio) + " TERM=dumb"},
+                                "crendox: a terminal of type \"dumb\" cannot place the cursor"},
+                    RefusalCase{"TermUnknown",
                                 {.environment = std::string(kSilentAudio) + " TERM=no-such-terminal"},
                                 "crendox: cannot drive a terminal of type \"no-such-terminal\""},
                     RefusalCase{"StandardOutputAPipe",
