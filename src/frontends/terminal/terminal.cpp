@@ -74,7 +74,9 @@ std::string terminal_type() {
     tcgetattr(STDIN_FILENO, &shell_modes);
     ::screen* terminal = newterm(nullptr, stdout, stdin);
     if (terminal == nullptr) {
-        throw TerminalUnavailable("cannot drive a terminal of type \"" + terminal_type() + "\"");
+        throw TerminalUnavailable(terminal_type().empty()
+                                      ? "the terminal type is not set (TERM)"
+                                      : "cannot drive a terminal of type \"" + terminal_type() + "\"");
     }
     // Without cursor addressing (TERM=dumb) every frame would come out as a stream of lines.
     if (capability("cup").empty()) {
