@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, NoTerminal,
     testing::Values(StartupCase{"StandardInputFromAFile", "< /dev/null",
                                 "crendox: standard input is not a terminal"},
-                    StartupCase{"StandardInputClosed", "<&-", "crendox: standard input is not a terminal"}),
+                    StartupCase{"StandardInputClosed", "<&-", "crendox: standard input is closed"}),
     [](const testing::TestParamInfo<StartupCase>& startup) { return std::string(startup.param.name); });
 
 struct RefusalCase {
@@ -65,6 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"TermUnknown",
                                 {.environment = std::string(kSilentAudio) + " TERM=no-such-terminal"},
                                 "crendox: cannot drive a terminal of type \"no-such-terminal\""},
+                    RefusalCase{"StandardOutputClosed",
+                                {.output = StandardOutput::closed},
+                                "crendox: standard output is closed"},
                     RefusalCase{"StandardOutputAPipe",
                                 {.output = StandardOutput::pipe},
                                 "crendox: standard output is not a terminal"}),
