@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -120,7 +121,13 @@ Terminal::Terminal() : terminal_(take_over_terminal()) {
     clock_.set_interruption_check([this] { return serve_signals_in_wait(); });
 }
 
+// Some terminals (tmux after a resize) let rows of the alternate screen show through on the main
+// one once the program has left it, so they are blanked first in the terminal's own colours.
 Terminal::~Terminal() {
+    for (const char* name : {"sgr0", "clear"}) {
+        putp(capability(name).c_str());
+    }
+    std::fflush(stdout);
     endwin();
     delscreen(terminal_);
 }

@@ -84,25 +84,28 @@ TEST_F(Environment, ATerminalTooSmallAsksForRoomUntilItIsEnlarged) {
     ASSERT_TRUE(pane.reach_menu());
     pane.send("0");
     EXPECT_EQ(pane.exit_status(), 0);
-    expect_modes_given_back(pane);
+    expect_terminal_given_back(pane, {kSilentAudioNote});
 }
 
 struct ResizeCase {
     const char* name;
     bool at_key_read;  // else during the typed instruction page
+    int columns;       // the size the pane takes for a while: grown back to 80 x 25 if smaller
+    int rows;
 };
 
 void PrintTo(const ResizeCase& resize, std::ostream* out) { *out << resize.name; }
 
 class ResizeMidGame : public PaneTest, public testing::WithParamInterface<ResizeCase> {};
 
-// Conflito is chosen, the pane shrinks below 80 x 25 and grows back, and Conflito is solved.
-TEST_P(ResizeMidGame, AsksForRoomThenGoesOnWhereItWas) {
+// Conflito is chosen, the pane changes its size, and Conflito is solved.
+TEST_P(ResizeMidGame, GoesOnWhereItWas) {
+    const ResizeCase& resize = GetParam();
     const CrendoxPane pane;
     ASSERT_TRUE(pane.started());
     ASSERT_TRUE(pane.reach_menu());
     std::vector<std::string> before;
-    if (GetParam().at_key_read) {
+    if (resize.at_key_read) {
         pane.type("3 ");
         ASSERT_TRUE(eventually([&] { return !pane.shows_menu() && pane.in_key_read(); }));
         before = pane.rows();
@@ -110,11 +113,16 @@ TEST_P(ResizeMidGame, AsksForRoomThenGoesOnWhereItWas) {
         pane.type("3");
         ASSERT_TRUE(eventually([&] { return !pane.shows_menu() && pane.in_timed_wait(); }));
     }
-    pane.resize(60, 20);
-    ASSERT_TRUE(
-        eventually([&] { return pane.shows("of at least 80 x 25.") && pane.shows("(now 60 x 20)."); }));
-    pane.resize(80, 25);
-    if (GetParam().at_key_read) {
+    pane.resize(resize.columns, resize.rows);
+    const bool too_small = resize.columns < 80 || resize.rows < 25;
+    if (too_small) {
+        const std::string size =
+            "(now " + std::to_string(resize.columns) + " x " + std::to_string(resize.rows) + ").";
+        ASSERT_TRUE(eventually([&] { return pane.shows("of at least 80 x 25.") && pane.shows(size); }));
+        pane.resize(80, 25);
+    }
+    if (resize.at_key_read) {
+        before.resize(too_small ? 25 : static_cast<std::size_t>(resize.rows));
         ASSERT_TRUE(eventually([&] { return pane.rows() == before; }));
         pane.type("313131424242 ");
     } else {
@@ -127,8 +135,9 @@ TEST_P(ResizeMidGame, AsksForRoomThenGoesOnWhereItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ResizeMidGame,
-                         testing::Values(ResizeCase{"AtAKeyRead", true},
-                                         ResizeCase{"DuringATypedPage", false}),
+                         testing::Values(ResizeCase{"ShrunkAtAKeyRead", true, 60, 20},
+                                         ResizeCase{"ShrunkDuringATypedPage", false, 79, 25},
+                                         ResizeCase{"GrownAtAKeyRead", true, 100, 30}),
                          [](const testing::TestParamInfo<ResizeCase>& resize) {
                              return std::string(resize.param.name);
                          });

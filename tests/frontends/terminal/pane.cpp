@@ -140,8 +140,10 @@ bool CrendoxPane::shows(const std::string& text) const {
 
 bool CrendoxPane::shows_at_bottom(const std::vector<std::string>& wanted) const {
     const auto lines = rows();
-    return lines.size() == 25 && wanted.size() <= lines.size() &&
-           std::equal(wanted.begin(), wanted.end(), lines.end() - static_cast<std::ptrdiff_t>(wanted.size()));
+    constexpr std::size_t kScreenRows = 25;
+    return lines.size() >= kScreenRows && wanted.size() <= kScreenRows &&
+           std::equal(wanted.begin(), wanted.end(),
+                      lines.begin() + static_cast<std::ptrdiff_t>(kScreenRows - wanted.size()));
 }
 
 bool CrendoxPane::shows_menu() const { return shows_at_bottom(menu_rows()); }

@@ -64,7 +64,7 @@ public:
     [[nodiscard]] bool shows(const std::string& text) const;
     // True if `text` is on the screen or in the lines the pane has kept of what scrolled or was cleared away.
     [[nodiscard]] bool ever_showed(const std::string& text) const;
-    // True once `rows` stand at the bottom of the pane's 25 rows.
+    // True once `rows` stand at the bottom of the game screen, the top 25 rows of the pane.
     [[nodiscard]] bool shows_at_bottom(const std::vector<std::string>& rows) const;
     [[nodiscard]] bool shows_menu() const;
     // The opening page and the title, when there are any, take 'S' for every question and key.
