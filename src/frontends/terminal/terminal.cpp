@@ -85,8 +85,9 @@ std::string terminal_type() {
         delscreen(terminal);
         throw TerminalUnavailable("a terminal of type \"" + terminal_type() + "\" cannot place the cursor");
     }
-    signals::restore_terminal_on_crash(
-        shell_modes, capability("sgr0") + capability("cnorm") + capability("rmkx") + capability("rmcup"));
+    signals::restore_terminal_on_crash(shell_modes, capability("sgr0") + capability("clear") +
+                                                        capability("cnorm") + capability("rmkx") +
+                                                        capability("rmcup"));
     return terminal;
 }
 

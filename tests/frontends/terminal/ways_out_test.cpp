@@ -140,12 +140,15 @@ void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.na
 class GameFailure : public PaneTest, public testing::WithParamInterface<FailureCase> {};
 
 // The terminal front end's main, linked with a game that fails on purpose. A sanitizer would
-// take the crash signals for itself, so it is told to leave them to the program.
+// take the crash signals for itself, so it is told to leave them to the program. The pane grows
+// first, as windows do, which some terminals let show through once the program has left.
 TEST_P(GameFailure, GivesTheTerminalBackWithTheDocumentedStatus) {
     const CrendoxPane pane({.environment = std::string(kSilentAudio) + " ASAN_OPTIONS=handle_segv=0",
                             .binary = CRENDOX_FAILING_BINARY});
     ASSERT_TRUE(pane.started());
     ASSERT_TRUE(eventually([&] { return pane.shows("FAILING GAME") && pane.in_key_read(); }));
+    pane.resize(100, 30);
+    ASSERT_TRUE(eventually([&] { return pane.rows().size() == 30 && pane.shows("FAILING GAME"); }));
     pane.type(GetParam().key);
     EXPECT_EQ(pane.exit_status(), GetParam().exit_status);
     expect_terminal_given_back(pane, GetParam().printed);
