@@ -5,11 +5,20 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev console-data
+BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev libx11-dev libpng-dev console-data
 TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth groff-base desktop-file-utils appstream
 BENCH_PACKAGES := libbenchmark-dev
+# The browser build (the font from console-data; Debian's emscripten needs acorn among the
+# system's node modules; python3 serves the page) and the browser its test drives.
+WEB_PACKAGES := cmake make console-data emscripten node-acorn python3
+WEB_TEST_PACKAGES := chromium
+WEB_BUILD_DIR ?= build-web
+# Files of the build machine that the cross build's searches, kept to emscripten's own tree, miss.
+WEB_HOST_FILES := -DCRENDOX_CONSOLE_FONT=/usr/share/consolefonts/default8x16.psf.gz \
+    -DCRENDOX_CP437_MAP=/usr/share/consoletrans/cp437.sfm.gz
+WEB_PORT ?= 8080
 
-.PHONY: build run run-window test bench deps test-deps install uninstall package format format-check lint clean
+.PHONY: build run run-window test bench deps test-deps web web-deps serve-web install uninstall package format format-check lint clean
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
@@ -29,6 +38,23 @@ bench: deps
 	cmake -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DCRENDOX_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS)
 	$(BUILD_DIR)-bench/bench/crendox-bench-report
+
+# emscripten's tools run on node and look for acorn where Debian puts node modules, which a
+# node installed from elsewhere does not search.
+web serve-web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+
+web:
+	@tools/ensure-deps $(WEB_PACKAGES)
+	emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCRENDOX_TESTS=OFF \
+	    -DCMAKE_CROSSCOMPILING_EMULATOR="$$(command -v node)" $(WEB_HOST_FILES) $(WEB_CMAKE_FLAGS) >/dev/null
+	cmake --build $(WEB_BUILD_DIR) --target crendox-web -j $(JOBS)
+
+web-deps:
+	@tools/ensure-deps $(WEB_PACKAGES) $(WEB_TEST_PACKAGES)
+
+serve-web: web
+	@echo "Open http://localhost:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD_DIR)/site $(WEB_PORT)
 
 # DESTDIR stages the install elsewhere; the manifest lets `make uninstall` remove exactly it.
 install: build
@@ -58,4 +84,4 @@ lint: build
 	clang-tidy -p $(BUILD_DIR) --quiet $$(git ls-files 'src/*.cpp')
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-asan
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-asan $(WEB_BUILD_DIR)
