@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -241,22 +242,55 @@ TEST_F(WindowRun, ClosingTheWindowEndsTheProgramLikeTheBreakKey) {
     EXPECT_EQ(program_->wait_for_exit(kExitTimeout), 130);
 }
 
-TEST(WindowWithoutDisplay, SaysSoInOneLineNamingTheTerminalVersionAndExitsWithOne) {
+struct NoDisplayCase {
+    const char* name;
+    std::vector<std::string> environment;
+};
+
+void PrintTo(const NoDisplayCase& no_display, std::ostream* out) { *out << no_display.name; }
+
+class WindowWithoutDisplay : public testing::TestWithParam<NoDisplayCase> {};
+
+// The program is waited for before its words are read, so that one which never ends fails the
+// case instead of holding it.
+TEST_P(WindowWithoutDisplay, SaysSoInOneLineNamingTheTerminalVersionAndExitsWithOne) {
     std::array<int, 2> output{};
     ASSERT_EQ(pipe2(output.data(), O_CLOEXEC), 0);
-    Child program({CRENDOX_WINDOW_PROGRAM}, environment_with({}), {{output[1], STDERR_FILENO}});
+    std::optional<Child> program;
+    program.emplace(std::vector<std::string>{CRENDOX_WINDOW_PROGRAM},
+                    environment_with(GetParam().environment),
+                    std::vector<std::pair<int, int>>{{output[1], STDERR_FILENO}});
     close(output[1]);
+    EXPECT_EQ(program->wait_for_exit(kExitTimeout), 1);
+    program.reset();
     std::string said;
     std::array<char, 256> chunk{};
     for (ssize_t got = 0; (got = read(output[0], chunk.data(), chunk.size())) > 0;) {
         said.append(chunk.data(), static_cast<std::size_t>(got));
     }
     close(output[0]);
-    EXPECT_EQ(program.wait_for_exit(kExitTimeout), 1);
     EXPECT_NE(said.find("crendox"), std::string::npos) << said;
     EXPECT_NE(said.find("terminal"), std::string::npos) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowWithoutDisplay,
+                         testing::Values(NoDisplayCase{"NoneNamed", {}},
+                                         NoDisplayCase{"NoSuchVideoDriver", {"SDL_VIDEODRIVER=nonexistent"}}),
+                         [](const testing::TestParamInfo<NoDisplayCase>& no_display) {
+                             return std::string(no_display.param.name);
+                         });
+
+// A display that is named but not there: today SDL falls back to its offscreen driver, so the
+// program plays in a window nobody sees and never ends, and the Wayland library prints a line
+// of its own. Enable these once the window front end refuses that fallback.
+INSTANTIATE_TEST_SUITE_P(DISABLED_NamedButAbsent, WindowWithoutDisplay,
+                         testing::Values(NoDisplayCase{"XServer", {"DISPLAY=:9999"}},
+                                         NoDisplayCase{"WaylandCompositor",
+                                                       {"WAYLAND_DISPLAY=crendox-no-such-compositor"}}),
+                         [](const testing::TestParamInfo<NoDisplayCase>& no_display) {
+                             return std::string(no_display.param.name);
+                         });
 
 }  // namespace
 }  // namespace crendox
