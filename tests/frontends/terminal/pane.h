@@ -57,15 +57,16 @@ public:
     [[nodiscard]] bool started() const { return started_; }
     Command tmux(const std::string& arguments) const;
 
-    // The pane's rows, blanks at the end of each dropped; lines the pane wrapped are joined.
+    // The pane's rows, blanks at the end of each dropped.
     [[nodiscard]] std::vector<std::string> rows() const;
-    // The rows with their colours and attributes written as escape sequences.
+    // The rows with their colours and attributes written as escape sequences, and the lines
+    // the pane wrapped joined.
     [[nodiscard]] std::vector<std::string> styled_rows() const;
     [[nodiscard]] bool shows(const std::string& text) const;
-    // True if `text` is on the screen or in the lines the pane has kept of what scrolled or was cleared away.
+    // True if `text` is on the screen or in what the pane kept of the lines scrolled or cleared away.
     [[nodiscard]] bool ever_showed(const std::string& text) const;
-    // True once `rows` stand at the bottom of the game screen, the top 25 rows of the pane.
-    [[nodiscard]] bool shows_at_bottom(const std::vector<std::string>& rows) const;
+    // True once the `wanted` rows stand at the bottom of the game screen, the pane's top 25 rows.
+    [[nodiscard]] bool shows_at_bottom(const std::vector<std::string>& wanted) const;
     [[nodiscard]] bool shows_menu() const;
     // The opening page and the title, when there are any, take 'S' for every question and key.
     [[nodiscard]] bool reach_menu() const;
