@@ -47,7 +47,8 @@ std::vector<std::string> without_blank_lines(std::vector<std::string> lines) {
 
 // The shell around crendox: it notes the modes before and after, the process id and the exit
 // status, and then keeps the pane open so that the terminal it left can be looked at. The
-// shell's own report of a program killed by a signal is kept off the screen.
+// shell's own report of a program killed by a signal is kept off the screen, and so are the leak
+// reports of a sanitizer build for what the system libraries keep.
 std::string shell_script(const Outset& outset) {
     const std::string to_stdout = outset.output == StandardOutput::closed ? " >&-" : "";
     const std::string after = outset.output == StandardOutput::pipe ? " | cat" : "";
@@ -56,7 +57,8 @@ std::string shell_script(const Outset& outset) {
            "trap : INT HUP QUIT\n"
            "stty -g > stty.before\n"
            "{ sh -c 'echo $$ > pid; exec env " +
-           outset.environment + " \"$1\"" + to_stdout +
+           outset.environment +
+           " LSAN_OPTIONS=suppressions=" CRENDOX_SYSTEM_LEAKS ":print_suppressions=0 \"$1\"" + to_stdout +
            " 2>&3 3>&-' sh \"$2\"; echo $? > status.new; } 3>&2 2> /dev/null" + after +
            "\n"
            "stty -g > stty.after 2> /dev/null\n"
