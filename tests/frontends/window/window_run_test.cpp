@@ -55,34 +55,8 @@ std::optional<std::string> find_program(std::string_view name) {
 class Child {
 public:
     Child(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-          const std::vector<std::pair<int, int>>& fd_moves = {}) {
-        std::vector<char*> argv;
-        argv.reserve(args.size() + 1);
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-        }
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        envp.reserve(environment.size() + 1);
-        for (const std::string& entry : environment) {
-            envp.push_back(
-                const_cast<char*>(entry.c_str()));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-        }
-        envp.push_back(nullptr);
-        const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) {
-                _exit(127);
-            }
-            for (const auto& [from, to] : fd_moves) {
-                dup2(from, to);
-            }
-            execve(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-    }
+          const std::vector<std::pair<int, int>>& fd_moves = {})
+        : pid_(start(args, environment, fd_moves)) {}
     ~Child() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
@@ -117,6 +91,44 @@ public:
     }
 
 private:
+    // Starts the program with its descriptors moved; the process id, or -1 if it cannot fork.
+    static pid_t start(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                       const std::vector<std::pair<int, int>>& fd_moves) {
+        std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        }
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        envp.reserve(environment.size() + 1);
+        for (const std::string& entry : environment) {
+            envp.push_back(
+                const_cast<char*>(entry.c_str()));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        }
+        envp.push_back(nullptr);
+        const pid_t parent = getpid();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) {
+                _exit(127);
+            }
+            // A descriptor already in its place (as when the test runs with standard input
+            // closed) is not copied by dup2, so it would still close on exec.
+            for (const auto& [from, to] : fd_moves) {
+                if (from == to) {
+                    fcntl(to, F_SETFD, 0);
+                } else {
+                    dup2(from, to);
+                }
+            }
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
     pid_t pid_ = -1;
 };
 
