@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -132,14 +133,18 @@ private:
     pid_t pid_ = -1;
 };
 
-// The environment of this test with the display variables replaced, and leak checks (when the
-// program is built with them) blind to the system libraries SDL loads.
+std::string_view name_of(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+
+// The environment of this test with the display variables and those in `extra` replaced, and
+// leak checks (when the program is built with them) blind to the system libraries SDL loads.
 std::vector<std::string> environment_with(const std::vector<std::string>& extra) {
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view text = *entry;
-        const auto name = text.substr(0, text.find('='));
-        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "LSAN_OPTIONS" &&
+        const auto name = name_of(text);
+        const bool replaced = std::any_of(extra.begin(), extra.end(),
+                                          [&](const std::string& given) { return name_of(given) == name; });
+        if (!replaced && name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "LSAN_OPTIONS" &&
             name.rfind("SDL_", 0) != 0) {
             result.emplace_back(text);
         }
@@ -268,13 +273,13 @@ class WindowWithoutDisplay : public testing::TestWithParam<NoDisplayCase> {};
 TEST_P(WindowWithoutDisplay, SaysSoInOneLineNamingTheTerminalVersionAndExitsWithOne) {
     std::array<int, 2> output{};
     ASSERT_EQ(pipe2(output.data(), O_CLOEXEC), 0);
-    std::optional<Child> program;
-    program.emplace(std::vector<std::string>{CRENDOX_WINDOW_PROGRAM},
-                    environment_with(GetParam().environment),
-                    std::vector<std::pair<int, int>>{{output[1], STDERR_FILENO}});
-    close(output[1]);
-    EXPECT_EQ(program->wait_for_exit(kExitTimeout), 1);
-    program.reset();
+    {
+        Child program(std::vector<std::string>{CRENDOX_WINDOW_PROGRAM},
+                      environment_with(GetParam().environment),
+                      std::vector<std::pair<int, int>>{{output[1], STDERR_FILENO}});
+        close(output[1]);
+        EXPECT_EQ(program.wait_for_exit(kExitTimeout), 1);
+    }
     std::string said;
     std::array<char, 256> chunk{};
     for (ssize_t got = 0; (got = read(output[0], chunk.data(), chunk.size())) > 0;) {
@@ -293,16 +298,19 @@ INSTANTIATE_TEST_SUITE_P(Table, WindowWithoutDisplay,
                              return std::string(no_display.param.name);
                          });
 
-// A display that is named but not there: today SDL falls back to its offscreen driver, so the
-// program plays in a window nobody sees and never ends, and the Wayland library prints a line
-// of its own. Enable these once the window front end refuses that fallback.
-INSTANTIATE_TEST_SUITE_P(DISABLED_NamedButAbsent, WindowWithoutDisplay,
-                         testing::Values(NoDisplayCase{"XServer", {"DISPLAY=:9999"}},
-                                         NoDisplayCase{"WaylandCompositor",
-                                                       {"WAYLAND_DISPLAY=crendox-no-such-compositor"}}),
-                         [](const testing::TestParamInfo<NoDisplayCase>& no_display) {
-                             return std::string(no_display.param.name);
-                         });
+// A display that is named but not there, where SDL left to itself would fall back to drawing
+// off screen and play on in a window nobody sees; without a runtime folder the Wayland library
+// would add a complaint of its own.
+INSTANTIATE_TEST_SUITE_P(
+    NamedButAbsent, WindowWithoutDisplay,
+    testing::Values(NoDisplayCase{"XServer", {"DISPLAY=:9999"}},
+                    NoDisplayCase{"WaylandCompositor",
+                                  {"WAYLAND_DISPLAY=crendox-no-such-compositor", "XDG_RUNTIME_DIR=/tmp"}},
+                    NoDisplayCase{"WaylandWithoutRuntimeFolder",
+                                  {"WAYLAND_DISPLAY=crendox-no-such-compositor", "XDG_RUNTIME_DIR="}}),
+    [](const testing::TestParamInfo<NoDisplayCase>& no_display) {
+        return std::string(no_display.param.name);
+    });
 
 }  // namespace
 }  // namespace crendox
