@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -50,6 +52,14 @@ void tell_audio_note(const std::string& note) {
     }
 }
 
+// Why a standard stream cannot carry the game, or nullptr when it is a terminal.
+const char* unfit(int descriptor, const char* closed, const char* not_terminal) {
+    if (isatty(descriptor) != 0) {
+        return nullptr;
+    }
+    return fcntl(descriptor, F_GETFD) == -1 && errno == EBADF ? closed : not_terminal;
+}
+
 int fail(const char* message, int status) {
     std::fprintf(stderr, "crendox: %s\n", message);  // NOLINT(cppcoreguidelines-pro-type-vararg)
     return status;
@@ -61,11 +71,12 @@ int fail(const char* message, int status) {
 
 int main() {
     using namespace crendox;
-    if (isatty(STDIN_FILENO) == 0) {
-        return fail("standard input is not a terminal", kNoTerminal);
-    }
-    if (isatty(STDOUT_FILENO) == 0) {
-        return fail("standard output is not a terminal", kNoTerminal);
+    for (const char* why :
+         {unfit(STDIN_FILENO, "standard input is closed", "standard input is not a terminal"),
+          unfit(STDOUT_FILENO, "standard output is closed", "standard output is not a terminal")}) {
+        if (why != nullptr) {
+            return fail(why, kNoTerminal);
+        }
     }
     std::string audio_note;
     try {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -62,6 +63,11 @@ void check_stop() {
     }
 }
 
+std::string terminal_type() {
+    const char* type = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe)
+    return type != nullptr ? type : "";
+}
+
 // Starts the terminal library on the terminal, with the way back for a crash ready first.
 ::screen* take_over_terminal() {
     use_utf8_locale();
@@ -69,12 +75,19 @@ void check_stop() {
     tcgetattr(STDIN_FILENO, &shell_modes);
     ::screen* terminal = newterm(nullptr, stdout, stdin);
     if (terminal == nullptr) {
-        const char* type = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe)
-        throw TerminalUnavailable(std::string("cannot drive a terminal of type \"") +
-                                  (type != nullptr ? type : "") + "\"");
+        throw TerminalUnavailable(terminal_type().empty()
+                                      ? "the terminal type is not set (TERM)"
+                                      : "cannot drive a terminal of type \"" + terminal_type() + "\"");
     }
-    signals::restore_terminal_on_crash(
-        shell_modes, capability("sgr0") + capability("cnorm") + capability("rmkx") + capability("rmcup"));
+    // Without cursor addressing (TERM=dumb) every frame would come out as a stream of lines.
+    if (capability("cup").empty()) {
+        endwin();
+        delscreen(terminal);
+        throw TerminalUnavailable("a terminal of type \"" + terminal_type() + "\" cannot place the cursor");
+    }
+    signals::restore_terminal_on_crash(shell_modes, capability("sgr0") + capability("clear") +
+                                                        capability("cnorm") + capability("rmkx") +
+                                                        capability("rmcup"));
     return terminal;
 }
 
@@ -109,7 +122,13 @@ Terminal::Terminal() : terminal_(take_over_terminal()) {
     clock_.set_interruption_check([this] { return serve_signals_in_wait(); });
 }
 
+// Some terminals (tmux after a resize) let rows of the alternate screen show through on the main
+// one once the program has left it, so they are blanked first in the terminal's own colours.
 Terminal::~Terminal() {
+    for (const char* name : {"sgr0", "clear"}) {
+        putp(capability(name).c_str());
+    }
+    std::fflush(stdout);
     endwin();
     delscreen(terminal_);
 }

@@ -1,6 +1,11 @@
+#include <SDL.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <system_error>
 
 #include "audio/audio_output.h"
 #include "console/console.h"
@@ -19,10 +24,48 @@ constexpr std::string_view kUsage =
     "Alt+Enter toggles full screen, Scroll Lock toggles integer scaling, closing the window quits.\n";
 constexpr std::string_view kTryTheTerminal = "; play in a terminal with crendox instead\n";
 
-// SDL would otherwise try every driver it knows, some of which take over the console.
-bool display_named() {
-    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
-           std::getenv("SDL_VIDEODRIVER") != nullptr;
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): read before any thread starts
+    return value != nullptr ? value : "";
+}
+
+// True where the Wayland library can reach a compositor: a socket handed down, one named by its
+// path, or one in XDG_RUNTIME_DIR. Elsewhere SDL's attempt would fail, and without that folder
+// the library would print a complaint of its own besides.
+bool wayland_compositor_listens() {
+    const std::string name = variable("WAYLAND_DISPLAY");
+    const std::string runtime_dir = variable("XDG_RUNTIME_DIR");
+    if (!variable("WAYLAND_SOCKET").empty() || name.starts_with('/')) {
+        return true;
+    }
+    std::error_code error;
+    return !name.empty() && runtime_dir.starts_with('/') &&
+           std::filesystem::exists(std::filesystem::path(runtime_dir) / name, error);
+}
+
+// SDL_VIDEODRIVER as given, or the drivers of the displays the environment names, in SDL's
+// order. Left to itself SDL would fall back to drawing off screen, in a window nobody sees, or to
+// taking over the console.
+std::string video_drivers() {
+    if (!variable("SDL_VIDEODRIVER").empty()) {
+        return variable("SDL_VIDEODRIVER");
+    }
+    std::string drivers = variable("DISPLAY").empty() ? "" : "x11";
+    if (wayland_compositor_listens()) {
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+    }
+    return drivers;
+}
+
+// The variables that named the display, for the message when it cannot be reached.
+std::string display_named() {
+    std::string named;
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"}) {
+        if (!variable(name).empty()) {
+            named += (named.empty() ? "" : " ") + std::string(name) + "=" + variable(name);
+        }
+    }
+    return named;
 }
 
 // The audio output opens after the video library and closes before it, so the last click is heard.
@@ -59,15 +102,21 @@ int main(int argc, char** argv) {
             return arg == "--help" ? 0 : 2;
         }
     }
-    if (!crendox::display_named()) {
-        std::cerr << "crendox-window: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)"
-                  << crendox::kTryTheTerminal;
+    const std::string drivers = crendox::video_drivers();
+    if (drivers.empty()) {
+        const std::string named = crendox::display_named();
+        std::cerr << "crendox-window: no display to open a window on ("
+                  << (named.empty() ? "DISPLAY and WAYLAND_DISPLAY are unset"
+                                    : "no Wayland compositor at " + named)
+                  << ")" << crendox::kTryTheTerminal;
         return 1;
     }
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
     try {
         return crendox::play(scaling);
     } catch (const crendox::WindowUnavailable& failure) {
-        std::cerr << "crendox-window: " << failure.what() << crendox::kTryTheTerminal;
+        std::cerr << "crendox-window: " << failure.what() << " (" << crendox::display_named() << ")"
+                  << crendox::kTryTheTerminal;
         return 1;
     }
 }

@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -54,34 +56,8 @@ std::optional<std::string> find_program(std::string_view name) {
 class Child {
 public:
     Child(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-          const std::vector<std::pair<int, int>>& fd_moves = {}) {
-        std::vector<char*> argv;
-        argv.reserve(args.size() + 1);
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-        }
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        envp.reserve(environment.size() + 1);
-        for (const std::string& entry : environment) {
-            envp.push_back(
-                const_cast<char*>(entry.c_str()));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-        }
-        envp.push_back(nullptr);
-        const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) {
-                _exit(127);
-            }
-            for (const auto& [from, to] : fd_moves) {
-                dup2(from, to);
-            }
-            execve(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-    }
+          const std::vector<std::pair<int, int>>& fd_moves = {})
+        : pid_(start(args, environment, fd_moves)) {}
     ~Child() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
@@ -116,17 +92,59 @@ public:
     }
 
 private:
+    // Starts the program with its descriptors moved; the process id, or -1 if it cannot fork.
+    static pid_t start(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                       const std::vector<std::pair<int, int>>& fd_moves) {
+        std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        }
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        envp.reserve(environment.size() + 1);
+        for (const std::string& entry : environment) {
+            envp.push_back(
+                const_cast<char*>(entry.c_str()));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        }
+        envp.push_back(nullptr);
+        const pid_t parent = getpid();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) {
+                _exit(127);
+            }
+            // A descriptor already in its place (as when the test runs with standard input
+            // closed) is not copied by dup2, so it would still close on exec.
+            for (const auto& [from, to] : fd_moves) {
+                if (from == to) {
+                    fcntl(to, F_SETFD, 0);
+                } else {
+                    dup2(from, to);
+                }
+            }
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
     pid_t pid_ = -1;
 };
 
-// The environment of this test with the display variables replaced, and leak checks (when the
-// program is built with them) blind to the system libraries SDL loads.
+std::string_view name_of(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+
+// The environment of this test with the display variables and those in `extra` replaced, and
+// leak checks (when the program is built with them) blind to the system libraries SDL loads.
 std::vector<std::string> environment_with(const std::vector<std::string>& extra) {
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view text = *entry;
-        const auto name = text.substr(0, text.find('='));
-        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "LSAN_OPTIONS" &&
+        const auto name = name_of(text);
+        const bool replaced = std::any_of(extra.begin(), extra.end(),
+                                          [&](const std::string& given) { return name_of(given) == name; });
+        if (!replaced && name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "LSAN_OPTIONS" &&
             name.rfind("SDL_", 0) != 0) {
             result.emplace_back(text);
         }
@@ -241,22 +259,58 @@ TEST_F(WindowRun, ClosingTheWindowEndsTheProgramLikeTheBreakKey) {
     EXPECT_EQ(program_->wait_for_exit(kExitTimeout), 130);
 }
 
-TEST(WindowWithoutDisplay, SaysSoInOneLineNamingTheTerminalVersionAndExitsWithOne) {
+struct NoDisplayCase {
+    const char* name;
+    std::vector<std::string> environment;
+};
+
+void PrintTo(const NoDisplayCase& no_display, std::ostream* out) { *out << no_display.name; }
+
+class WindowWithoutDisplay : public testing::TestWithParam<NoDisplayCase> {};
+
+// The program is waited for before its words are read, so that one which never ends fails the
+// case instead of holding it.
+TEST_P(WindowWithoutDisplay, SaysSoInOneLineNamingTheTerminalVersionAndExitsWithOne) {
     std::array<int, 2> output{};
     ASSERT_EQ(pipe2(output.data(), O_CLOEXEC), 0);
-    Child program({CRENDOX_WINDOW_PROGRAM}, environment_with({}), {{output[1], STDERR_FILENO}});
-    close(output[1]);
+    {
+        Child program(std::vector<std::string>{CRENDOX_WINDOW_PROGRAM},
+                      environment_with(GetParam().environment),
+                      std::vector<std::pair<int, int>>{{output[1], STDERR_FILENO}});
+        close(output[1]);
+        EXPECT_EQ(program.wait_for_exit(kExitTimeout), 1);
+    }
     std::string said;
     std::array<char, 256> chunk{};
     for (ssize_t got = 0; (got = read(output[0], chunk.data(), chunk.size())) > 0;) {
         said.append(chunk.data(), static_cast<std::size_t>(got));
     }
     close(output[0]);
-    EXPECT_EQ(program.wait_for_exit(kExitTimeout), 1);
     EXPECT_NE(said.find("crendox"), std::string::npos) << said;
     EXPECT_NE(said.find("terminal"), std::string::npos) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowWithoutDisplay,
+                         testing::Values(NoDisplayCase{"NoneNamed", {}},
+                                         NoDisplayCase{"NoSuchVideoDriver", {"SDL_VIDEODRIVER=nonexistent"}}),
+                         [](const testing::TestParamInfo<NoDisplayCase>& no_display) {
+                             return std::string(no_display.param.name);
+                         });
+
+// A display that is named but not there, where SDL left to itself would fall back to drawing
+// off screen and play on in a window nobody sees; without a runtime folder the Wayland library
+// would add a complaint of its own.
+INSTANTIATE_TEST_SUITE_P(
+    NamedButAbsent, WindowWithoutDisplay,
+    testing::Values(NoDisplayCase{"XServer", {"DISPLAY=:9999"}},
+                    NoDisplayCase{"WaylandCompositor",
+                                  {"WAYLAND_DISPLAY=crendox-no-such-compositor", "XDG_RUNTIME_DIR=/tmp"}},
+                    NoDisplayCase{"WaylandWithoutRuntimeFolder",
+                                  {"WAYLAND_DISPLAY=crendox-no-such-compositor", "XDG_RUNTIME_DIR="}}),
+    [](const testing::TestParamInfo<NoDisplayCase>& no_display) {
+        return std::string(no_display.param.name);
+    });
 
 }  // namespace
 }  // namespace crendox
