@@ -17,6 +17,17 @@ void attach_platform(Platform& platform);
 void detach_platform();
 [[nodiscard]] Platform& platform();
 
+// Keeps a front end's platform attached for as long as it lives, also when the game throws.
+class PlatformAttachment {
+public:
+    explicit PlatformAttachment(Platform& platform) { attach_platform(platform); }
+    ~PlatformAttachment() { detach_platform(); }
+    PlatformAttachment(const PlatformAttachment&) = delete;
+    PlatformAttachment& operator=(const PlatformAttachment&) = delete;
+    PlatformAttachment(PlatformAttachment&&) = delete;
+    PlatformAttachment& operator=(PlatformAttachment&&) = delete;
+};
+
 // Cell coordinates count from 0: rows 0-24, columns 0-79.
 void goto_cell(int row, int column);
 void put_char_at(int row, int column, std::uint8_t glyph);

@@ -24,15 +24,6 @@ constexpr int kNoTerminal = 1;
 constexpr int kGameFailure = 70;
 constexpr int kSignalBase = 128;
 
-struct Attachment {
-    explicit Attachment(Platform& platform) { attach_platform(platform); }
-    ~Attachment() { detach_platform(); }
-    Attachment(const Attachment&) = delete;
-    Attachment& operator=(const Attachment&) = delete;
-    Attachment(Attachment&&) = delete;
-    Attachment& operator=(Attachment&&) = delete;
-};
-
 // The audio output is closed before the terminal, so the last click is heard before the
 // screen is given back; why there is no sound is told only after that.
 int play_in_terminal(std::string& audio_note) {
@@ -40,7 +31,7 @@ int play_in_terminal(std::string& audio_note) {
     BackgroundAudio audio(terminal.program_start(), audio_note);
     TimedSpeaker speaker(terminal, audio);
     Platform platform{terminal, terminal, speaker, terminal};
-    const Attachment attachment(platform);
+    const PlatformAttachment attachment(platform);
     const int exit_code = run_crendox();
     terminal.show_last_frame();
     return exit_code;

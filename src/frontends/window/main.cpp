@@ -17,7 +17,10 @@
 namespace crendox {
 namespace {
 
+// The terminal's statuses: 130 for the break key (closing the window), 70 for a failure of the
+// game code, 1 for a display that cannot be used.
 constexpr int kBreakExitCode = 130;
+constexpr int kGameFailure = 70;
 constexpr std::string_view kUsage =
     "usage: crendox-window [--integer-scale]\n"
     "  --integer-scale  show the screen at whole multiples of its pixels instead of at 4:3\n"
@@ -76,15 +79,17 @@ int play(Scaling scaling) {
     const AudioOpening audio = open_audio_output(screen_keys_clock.program_start());
     TimedSpeaker speaker(screen_keys_clock, *audio.sink);
     Platform platform{screen_keys_clock, screen_keys_clock, speaker, screen_keys_clock};
-    attach_platform(platform);
-    int exit_code = kBreakExitCode;
+    const PlatformAttachment attachment(platform);
     try {
-        exit_code = run_crendox();
+        return run_crendox();
     } catch (const BreakRequested&) {
-        exit_code = kBreakExitCode;
+        return kBreakExitCode;
     }
-    detach_platform();
-    return exit_code;
+}
+
+int fail(std::string_view message) {
+    std::cerr << "crendox-window: " << message << '\n';
+    return kGameFailure;
 }
 
 }  // namespace
@@ -118,5 +123,9 @@ int main(int argc, char** argv) {
         std::cerr << "crendox-window: " << failure.what() << " (" << crendox::display_named() << ")"
                   << crendox::kTryTheTerminal;
         return 1;
+    } catch (const std::exception& failure) {
+        return crendox::fail(failure.what());
+    } catch (...) {
+        return crendox::fail("stopped by an unknown failure");
     }
 }

@@ -217,10 +217,33 @@ protected:
         ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
         x_.emplace(server_->name());
         ASSERT_TRUE(x_->open());
-        program_.emplace(std::vector<std::string>{CRENDOX_WINDOW_PROGRAM, "--integer-scale"},
-                         environment_with({"DISPLAY=" + server_->name(), "SDL_AUDIODRIVER=dummy"}));
+        std::array<int, 2> errors{};
+        ASSERT_EQ(pipe2(errors.data(), O_CLOEXEC), 0);
+        program_.emplace(std::vector<std::string>{program(), "--integer-scale"},
+                         environment_with({"DISPLAY=" + server_->name(), "SDL_AUDIODRIVER=dummy"}),
+                         std::vector<std::pair<int, int>>{{errors[1], STDERR_FILENO}});
+        close(errors[1]);
+        errors_ = errors[0];
         ASSERT_GT(program_->pid(), 0);
         ASSERT_TRUE(x_->find_window(program_->pid(), kStartTimeout)) << "no window appeared";
+    }
+
+    void TearDown() override {
+        if (errors_ >= 0) {
+            close(errors_);
+        }
+    }
+
+    [[nodiscard]] virtual const char* program() const { return CRENDOX_WINDOW_PROGRAM; }
+
+    // What the program wrote on its standard error; read once it has ended.
+    [[nodiscard]] std::string said() const {
+        std::string text;
+        std::array<char, 256> chunk{};
+        for (ssize_t got = 0; (got = read(errors_, chunk.data(), chunk.size())) > 0;) {
+            text.append(chunk.data(), static_cast<std::size_t>(got));
+        }
+        return text;
     }
 
     // Types the keys to the first menu and waits until the window shows exactly that screen.
@@ -243,6 +266,7 @@ protected:
     std::optional<VirtualDisplay> server_;
     std::optional<XDisplay> x_;
     std::optional<Child> program_;
+    int errors_ = -1;
 };
 
 TEST_F(WindowRun, ShowsTheMenuCellForCellAndLeavesWithZero) {
@@ -258,6 +282,31 @@ TEST_F(WindowRun, ClosingTheWindowEndsTheProgramLikeTheBreakKey) {
     x_->close_window();
     EXPECT_EQ(program_->wait_for_exit(kExitTimeout), 130);
 }
+
+struct FailureCase {
+    char key;  // what the stand-in game is told to do
+    const char* message;
+};
+
+void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.key; }
+
+// The window's main with a stand-in game that throws: the status the README gives a failure
+// of the game code, and one line saying why.
+class WindowGameFailure : public WindowRun, public testing::WithParamInterface<FailureCase> {
+protected:
+    [[nodiscard]] const char* program() const override { return CRENDOX_WINDOW_FAILING_PROGRAM; }
+};
+
+TEST_P(WindowGameFailure, EndsWithSeventyAndSaysWhy) {
+    x_->type(std::string(1, GetParam().key));
+    EXPECT_EQ(program_->wait_for_exit(kExitTimeout), 70);
+    const std::string line = std::string("crendox-window: ") + GetParam().message + "\n";
+    EXPECT_NE(said().find(line), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowGameFailure,
+                         testing::Values(FailureCase{'x', "the game failed on purpose"},
+                                         FailureCase{'u', "stopped by an unknown failure"}));
 
 struct NoDisplayCase {
     const char* name;

@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "shell/program.h"
 
-// A stand-in for the game, linked with the terminal front end's main in place of the real
+// A stand-in for the game, linked with a front end's main in place of the real
 // one: it draws in colour, reads a key with a tone sounding, and fails as that key says.
 namespace crendox {
 
