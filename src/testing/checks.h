@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include "testing/invariants.h"
+
+// The makers of the rules that state_checks() lists, one per rule.
+namespace crendox {
+
+std::unique_ptr<StateCheck> make_screen_check();
+std::unique_ptr<StateCheck> make_progress_check();
+std::unique_ptr<StateCheck> make_speaker_check();
+std::unique_ptr<StateCheck> make_silent_key_read_check();
+std::unique_ptr<StateCheck> make_clock_check();
+std::unique_ptr<StateCheck> make_menu_check();
+
+}  // namespace crendox

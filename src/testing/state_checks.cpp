@@ -1,0 +1,22 @@
+#include <array>
+
+#include "testing/checks.h"
+
+namespace crendox {
+
+// To add a problem's rules: write a StateCheck in a file of its own here (say
+// hanoi_checks.cpp, reading the screen or a read-only view the problem offers), declare its
+// maker in checks.h and list it below. Problem code never depends on this folder.
+std::span<const StateCheckKind> state_checks() {
+    static constexpr std::array kChecks{
+        StateCheckKind{"screen", make_screen_check},
+        StateCheckKind{"progress", make_progress_check},
+        StateCheckKind{"speaker", make_speaker_check},
+        StateCheckKind{"silent key read", make_silent_key_read_check},
+        StateCheckKind{"clock", make_clock_check},
+        StateCheckKind{"menu", make_menu_check},
+    };
+    return kChecks;
+}
+
+}  // namespace crendox

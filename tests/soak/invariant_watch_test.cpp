@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "shell/program.h"
+#include "testing/invariants.h"
+#include "testing/playthrough.h"
+#include "testing/random_playthrough.h"
+
+namespace crendox {
+namespace {
+
+TEST(InvariantWatch, ARunToTheMenuAndOutKeepsEveryRule) {
+    ScriptedPlatform platform(std::string(kToFirstMenu) +
+                              "7\x1b"
+                              "6 0");
+    const InvariantWatch watch(platform);
+    const RunOutcome outcome = run_scripted(platform);
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_GT(watch.blocks(), 0U);
+}
+
+TEST(InvariantWatch, CutsALongRunShortAtItsBlockLimit) {
+    ScriptedPlatform platform(std::string(kToFirstMenu) + std::string(100, '7'));
+    const InvariantWatch watch(platform, 20);
+    EXPECT_THROW(run_scripted(platform), BlockLimitReached);
+    EXPECT_EQ(watch.blocks(), 21U);
+}
+
+struct Fault {
+    std::string_view name;
+    std::function<void(ScriptedPlatform&, InvariantWatch&)> commit;
+    std::string_view reported;
+};
+
+void check_with_progress(InvariantWatch& watch, const std::string& record) {
+    progress = record;
+    watch.check_now();
+}
+
+std::vector<Fault> faults() {
+    return {
+        {"progress going back",
+         [](ScriptedPlatform&, InvariantWatch& watch) {
+             check_with_progress(watch, "1x345");
+             check_with_progress(watch, "12345");
+         },
+         "went back from \"1x345\""},
+        {"a digit out of its place",
+         [](ScriptedPlatform&, InvariantWatch& watch) { check_with_progress(watch, "13345"); },
+         "stranger in place 2"},
+        {"a short record",
+         [](ScriptedPlatform&, InvariantWatch& watch) { check_with_progress(watch, "1234"); }, "five places"},
+        {"two choices at once",
+         [](ScriptedPlatform&, InvariantWatch& watch) {
+             check_with_progress(watch, "12345");
+             check_with_progress(watch, "x2x45");
+         },
+         "jumped"},
+        {"a menu that lists a chosen problem",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             platform.type(kToFirstMenu);
+             run_scripted(platform);
+             progress = "1234x";
+             platform.type("7");
+             (void)platform.read_byte();
+             watch.check_now();
+         },
+         "on row 14 where \"\" belongs"},
+        {"colour left on the screen with the colours off",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             set_ink(12);
+             write("A");
+             colour_on = false;
+             platform.set_ink(7);
+             watch.check_now();
+         },
+         "ink 12 on paper 0 at row 0, column 0"},
+        {"a tone with the sound off",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             sound_on = false;
+             watch.check_now();
+             platform.start(440);
+             watch.check_now();
+         },
+         "440 Hz with the sound off"},
+        {"a tone left sounding at a key read",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             platform.type("a");
+             platform.start(880);
+             (void)platform.read_byte();
+             watch.check_now();
+         },
+         "awaited with 880 Hz sounding"},
+    };
+}
+
+// Names the case in the output of the suite instead of its bytes.
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
+std::string test_name(const testing::TestParamInfo<Fault>& fault) {
+    std::string name;
+    for (const char ch : fault.param.name) {
+        name += std::isalnum(static_cast<unsigned char>(ch)) != 0 ? ch : '_';
+    }
+    return name;
+}
+
+class BrokenRule : public testing::TestWithParam<Fault> {};
+
+TEST_P(BrokenRule, IsReportedByName) {
+    ScriptedPlatform platform;
+    platform.attach();
+    progress = "12345";
+    InvariantWatch watch(platform);
+    try {
+        GetParam().commit(platform, watch);
+        FAIL() << "no rule reported " << GetParam().name;
+    } catch (const InvariantBroken& broken) {
+        EXPECT_NE(std::string_view(broken.what()).find(GetParam().reported), std::string_view::npos)
+            << broken.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BrokenRule, testing::ValuesIn(faults()), test_name);
+
+TEST(RandomPlaythrough, EndsAsPlannedWithEveryRuleKept) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 20; ++i) {
+        const PlannedPlaythrough plan =
+            plan_random_playthrough(random, i % 2 == 0 ? PlaythroughEnd::finale_only : PlaythroughEnd::any);
+        ScriptedPlatform platform(plan.keys);
+        const InvariantWatch watch(platform);
+        const RunOutcome outcome = run_scripted(platform);
+        EXPECT_TRUE(outcome.ended) << plan.choices;
+        EXPECT_EQ(progress, plan.progress) << plan.choices;
+        if (i % 2 == 0) {
+            EXPECT_EQ(plan.progress, "xxxxx");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace crendox
