@@ -3,9 +3,10 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
 BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev console-data
-TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth
+TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth groff-base desktop-file-utils appstream
 BENCH_PACKAGES := libbenchmark-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 VALGRIND_PACKAGES := valgrind
@@ -16,7 +17,8 @@ FUZZ_FLAGS ?=
 FUZZ_DIR := $(BUILD_DIR)-fuzz
 SOAK_PLAYTHROUGHS ?= 1000
 
-.PHONY: build run run-window test bench fuzz soak valgrind deps test-deps format format-check lint clean
+.PHONY: build run run-window test bench fuzz soak valgrind deps test-deps install uninstall package \
+	format format-check lint clean
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
@@ -58,6 +60,18 @@ valgrind: test-deps build
 	@tools/ensure-deps $(VALGRIND_PACKAGES)
 	valgrind --error-exitcode=1 --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
 		./$(BUILD_DIR)/tests/soak/crendox-soak --whole 1
+
+# DESTDIR stages the install elsewhere; the manifest lets `make uninstall` remove exactly it.
+install: build
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(BUILD_DIR) --target install
+
+uninstall:
+	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "Nothing was installed from $(BUILD_DIR)."; exit 1; }
+	{ cat $(BUILD_DIR)/install_manifest.txt; echo; } | sed '/^$$/d; s|^|$(DESTDIR)|' | xargs -d '\n' rm -fv
+
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 deps:
 	@tools/ensure-deps $(BUILD_PACKAGES)

@@ -5,7 +5,9 @@
 namespace crendox {
 
 namespace {
-std::size_t index_of(int row, int column) { return static_cast<std::size_t>(row * kScreenColumns + column); }
+std::size_t index_of(int row, int column) {
+    return (static_cast<std::size_t>(row) * kScreenColumns) + static_cast<std::size_t>(column);
+}
 }  // namespace
 
 ScreenBuffer::ScreenBuffer() { clear(); }

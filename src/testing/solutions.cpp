@@ -2,11 +2,22 @@
 
 #include <array>
 #include <stdexcept>
+#include <string>
+
+#include "testing/solutions_crossing.h"
 
 namespace crendox {
 
+namespace {
+
+// Conflito's instruction page key, the winning queue 3 1 3 1 3 1 4 2 4 2 4 2, the key after the tune.
+constexpr std::string_view kConflitoSolution = " 313131424242 ";
+
+}  // namespace
+
 std::string_view solution_keys(int problem) {
-    static constexpr std::array<std::string_view, 5> kSolutions{"", "", "", "", ""};
+    static constexpr std::array<std::string_view, 5> kSolutions{kTravessiaSolution, kDivisaoSolution,
+                                                                kConflitoSolution, "", ""};
     if (problem < 1 || problem > static_cast<int>(kSolutions.size())) {
         throw std::out_of_range("there is no problem " + std::to_string(problem));
     }
