@@ -14,4 +14,9 @@ std::unique_ptr<StateCheck> make_silent_key_read_check();
 std::unique_ptr<StateCheck> make_clock_check();
 std::unique_ptr<StateCheck> make_menu_check();
 
+// One per problem, in files of their own.
+std::unique_ptr<StateCheck> make_travessia_check();
+std::unique_ptr<StateCheck> make_divisao_check();
+std::unique_ptr<StateCheck> make_conflito_check();
+
 }  // namespace crendox

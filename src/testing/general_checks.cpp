@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "shell/program.h"
 #include "testing/checks.h"
+#include "testing/screen_reading.h"
 
 namespace crendox {
 
@@ -19,32 +20,6 @@ constexpr std::size_t kProblemCount = 5;
 std::string at_cell(int row, int column) {
     return " at row " + std::to_string(row) + ", column " + std::to_string(column);
 }
-
-// The row holds `text` from column 0 and blanks after it.
-bool row_reads(const ScreenBuffer& screen, int row, std::string_view text) {
-    for (int column = 0; column < kScreenColumns; ++column) {
-        const auto i = static_cast<std::size_t>(column);
-        const char expected = i < text.size() ? text[i] : ' ';
-        if (screen.cell(row, column).glyph != static_cast<std::uint8_t>(expected)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A key read shows up at the next block as a key gone from the script: the checks that read
-// the whole screen look at it once per key, as the player saw it while the key was awaited.
-class OncePerKey {
-public:
-    bool key_read_since_last_time(const ScriptedPlatform& platform) {
-        const bool read = !keys_left_ || platform.keys_left() != *keys_left_;
-        keys_left_ = platform.keys_left();
-        return read;
-    }
-
-private:
-    std::optional<std::size_t> keys_left_;
-};
 
 // The cursor on the screen and every colour in range: ink 0-15 on paper 0-7, and only grey on
 // black while the colours are switched off.

@@ -45,6 +45,20 @@ void check_with_progress(InvariantWatch& watch, const std::string& record) {
     watch.check_now();
 }
 
+// Runs from the start through the menu and `keys` to the next question, draws `text` at
+// (row, column) as a fault in the program would, and lets the program read one more key.
+void reach_and_draw(ScriptedPlatform& platform, InvariantWatch& watch, std::string_view keys, int row,
+                    int column, std::string_view text) {
+    platform.type(kToFirstMenu);
+    platform.type(keys);
+    run_scripted(platform);
+    platform.move_cursor(column + 1, row + 1);
+    platform.write(text);
+    platform.type("7");
+    (void)platform.read_byte();
+    watch.check_now();
+}
+
 std::vector<Fault> faults() {
     return {
         {"progress going back",
@@ -83,6 +97,31 @@ std::vector<Fault> faults() {
              watch.check_now();
          },
          "ink 12 on paper 0 at row 0, column 0"},
+        {"whisky out of thin air",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "2 ", 12, 28, std::string(17, '#'));
+         },
+         "divisao: the vessels hold 9 measures"},
+        {"a vessel filled from the top",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "2 ", 12, 2, std::string(17, ' '));
+         },
+         "divisao: vessel 1 is not drawn as levels filled from the bottom"},
+        {"an animal in the queue and in the stock",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "3 ", 15, 0, "CAO-");
+         },
+         "conflito: the stock of CAO does not show the 2 left"},
+        {"two dogs side by side",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "31", 15, 0, "CAO-CAO-");
+         },
+         "conflito: the queue goes on after a conflict at place 2"},
+        {"a mouse on both banks",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "1 ", 19, 64, "RATO");
+         },
+         "travessia: RATO stands in 2 places"},
         {"a tone with the sound off",
          [](ScriptedPlatform& platform, InvariantWatch& watch) {
              sound_on = false;
