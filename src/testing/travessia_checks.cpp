@@ -47,7 +47,8 @@ public:
         }
         const Place in_boat = at_left ? *at_left : *at_right;
         for (std::size_t animal = 0; animal < kLabels.size(); ++animal) {
-            const int places = (*left)[animal] + in_boat[animal] + (*right)[animal];
+            const int places = static_cast<int>((*left)[animal]) + static_cast<int>(in_boat[animal]) +
+                               static_cast<int>((*right)[animal]);
             if (places != 1) {
                 return std::string(kLabels[animal]) + " stands in " + std::to_string(places) + " places";
             }
