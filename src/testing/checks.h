@@ -18,5 +18,7 @@ std::unique_ptr<StateCheck> make_menu_check();
 std::unique_ptr<StateCheck> make_travessia_check();
 std::unique_ptr<StateCheck> make_divisao_check();
 std::unique_ptr<StateCheck> make_conflito_check();
+std::unique_ptr<StateCheck> make_hanoi_check();
+std::unique_ptr<StateCheck> make_transporte_check();
 
 }  // namespace crendox

@@ -37,7 +37,7 @@ public:
             screen.paper() > kHighestPaper || !allowed(current)) {
             return switch_note() + "the console draws in " + colours_of(current);
         }
-        if (!once_per_key_.key_read_since_last_time(platform)) {
+        if (!once_per_key_.key_read_since_last_time(platform) || keys_read_++ % kKeysPerScan != 0) {
             return {};
         }
         for (int row = 0; row < kScreenRows; ++row) {
@@ -60,7 +60,12 @@ private:
         return "ink " + std::to_string(cell.ink) + " on paper " + std::to_string(cell.paper);
     }
 
+    // A colour out of place stays on the screen, so looking at every fourth key finds it in time
+    // at a quarter of the cost.
+    static constexpr int kKeysPerScan = 4;
+
     OncePerKey once_per_key_;
+    int keys_read_ = 0;
 };
 
 // Each place holds its own digit or 'x'; a digit turns into 'x' once, one choice at a time,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "testing/solutions_crossing.h"
+#include "testing/solutions_towers.h"
 
 namespace crendox {
 
@@ -16,8 +17,8 @@ constexpr std::string_view kConflitoSolution = " 313131424242 ";
 }  // namespace
 
 std::string_view solution_keys(int problem) {
-    static constexpr std::array<std::string_view, 5> kSolutions{kTravessiaSolution, kDivisaoSolution,
-                                                                kConflitoSolution, "", ""};
+    static constexpr std::array<std::string_view, 5> kSolutions{
+        kTravessiaSolution, kDivisaoSolution, kConflitoSolution, kHanoiSolution, kTransporteSolution};
     if (problem < 1 || problem > static_cast<int>(kSolutions.size())) {
         throw std::out_of_range("there is no problem " + std::to_string(problem));
     }

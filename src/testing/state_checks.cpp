@@ -18,6 +18,8 @@ std::span<const StateCheckKind> state_checks() {
         StateCheckKind{"travessia", make_travessia_check},
         StateCheckKind{"divisao", make_divisao_check},
         StateCheckKind{"conflito", make_conflito_check},
+        StateCheckKind{"hanoi", make_hanoi_check},
+        StateCheckKind{"transporte", make_transporte_check},
     };
     return kChecks;
 }

@@ -52,8 +52,11 @@ void reach_and_draw(ScriptedPlatform& platform, InvariantWatch& watch, std::stri
     platform.type(kToFirstMenu);
     platform.type(keys);
     run_scripted(platform);
+    const int cursor_row = platform.buffer().cursor_row();
+    const int cursor_column = platform.buffer().cursor_column();
     platform.move_cursor(column + 1, row + 1);
     platform.write(text);
+    platform.move_cursor(cursor_column + 1, cursor_row + 1);
     platform.type("7");
     (void)platform.read_byte();
     watch.check_now();
@@ -122,6 +125,41 @@ std::vector<Fault> faults() {
              reach_and_draw(platform, watch, "1 ", 19, 64, "RATO");
          },
          "travessia: RATO stands in 2 places"},
+        {"a disc on two poles",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "46", 13, 27,
+                            "    \xDF\xDF\xDF\xDF\xDF"
+                            "6\xDF\xDF\xDF\xDF\xDF    ");
+         },
+         "hanoi: disc 6 is shown 2 times"},
+        {"a disc on a smaller one",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "46", 7, 1,
+                            "      \xDF\xDF\xDF"
+                            "4\xDF\xDF\xDF      ");
+         },
+         "hanoi: pole 1 is not drawn as discs shrinking upwards"},
+        {"a broken piece",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "5 ", 11, 19, " ");
+         },
+         "transporte: board cell 3,1 shows neither a whole piece nor an empty cell"},
+        {"a piece in the empty cells",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "5 ", 3, 35, "\xDB");
+         },
+         "transporte: board cell 1,3 shows neither"},
+        {"the cursor off the board",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             platform.type(kToFirstMenu);
+             platform.type("5 ");
+             run_scripted(platform);
+             platform.move_cursor(1, 1);
+             platform.type("7");
+             (void)platform.read_byte();
+             watch.check_now();
+         },
+         "transporte: the cursor stands at row 0, column 0, on no board cell"},
         {"a tone with the sound off",
          [](ScriptedPlatform& platform, InvariantWatch& watch) {
              sound_on = false;
