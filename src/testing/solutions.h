@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace crendox {
@@ -8,5 +9,9 @@ namespace crendox {
 // page, one winning attempt and the key after the tune. Empty for a problem whose whole run
 // needs no key.
 [[nodiscard]] std::string_view solution_keys(int problem);
+
+// Ways through one attempt of problem 1-5 that is lost or abandoned: each starts where the
+// problem starts (its instruction page) and ends where the next attempt starts.
+[[nodiscard]] std::span<const std::string_view> detour_keys(int problem);
 
 }  // namespace crendox

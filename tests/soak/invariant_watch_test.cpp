@@ -13,6 +13,7 @@
 #include "testing/invariants.h"
 #include "testing/playthrough.h"
 #include "testing/random_playthrough.h"
+#include "testing/solutions.h"
 
 namespace crendox {
 namespace {
@@ -207,6 +208,29 @@ TEST_P(BrokenRule, IsReportedByName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, BrokenRule, testing::ValuesIn(faults()), test_name);
+
+// The screen on which a run waits once its keys have run out.
+std::vector<std::string> screen_after(std::string_view keys) {
+    ScriptedPlatform platform(std::string(kToFirstMenu) + std::string(keys));
+    const InvariantWatch watch(platform);
+    EXPECT_FALSE(run_scripted(platform).ended) << keys;
+    std::vector<std::string> rows;
+    for (int row = 0; row < kScreenRows; ++row) {
+        rows.push_back(platform.row(row));
+    }
+    return rows;
+}
+
+TEST(Detours, EachLeadsBackToTheStartOfItsProblem) {
+    for (int problem = 1; problem <= 5; ++problem) {
+        const std::string digit(1, static_cast<char>('0' + problem));
+        const std::vector<std::string> start = screen_after(digit);
+        for (const std::string_view detour : detour_keys(problem)) {
+            EXPECT_EQ(screen_after(digit + std::string(detour)), start)
+                << "problem " << problem << ", detour \"" << detour << "\"";
+        }
+    }
+}
 
 TEST(RandomPlaythrough, EndsAsPlannedWithEveryRuleKept) {
     std::mt19937 random(7);
