@@ -12,8 +12,9 @@
 #include "testing/random_playthrough.h"
 #include "testing/solutions.h"
 
-// Writes the fuzzer's seeds (the first menu, each problem played through, a few whole random
-// playthroughs) into a folder, or shows the keys an input file stands for.
+// Writes the fuzzer's seeds (the first menu, each problem played through, also after a lost
+// or abandoned attempt, a few whole random playthroughs) into a folder, or shows the keys an input file
+// stands for.
 namespace crendox {
 
 namespace {
@@ -34,7 +35,13 @@ int write_seeds(const std::string& folder) {
     write_seed(folder, "menu-locked", to_menu + "6 0");
     for (int problem = 1; problem <= 5; ++problem) {
         const std::string digit(1, static_cast<char>('0' + problem));
-        write_seed(folder, "problem-" + digit, to_menu + digit + std::string(solution_keys(problem)) + "0");
+        const std::string solution(solution_keys(problem));
+        write_seed(folder, "problem-" + digit, to_menu + digit + solution + "0");
+        int detour_number = 0;
+        for (const std::string_view detour : detour_keys(problem)) {
+            write_seed(folder, "problem-" + digit + "-detour-" + std::to_string(++detour_number),
+                       to_menu + digit + std::string(detour) + solution + "0");
+        }
     }
     std::mt19937 random(1993);
     for (int i = 0; i < kRandomSeeds; ++i) {
