@@ -34,13 +34,15 @@ int write_seeds(const std::string& folder) {
     write_seed(folder, "menu-leave", to_menu + "0");
     write_seed(folder, "menu-locked", to_menu + "6 0");
     for (int problem = 1; problem <= 5; ++problem) {
-        const std::string digit(1, static_cast<char>('0' + problem));
-        const std::string solution(solution_keys(problem));
-        write_seed(folder, "problem-" + digit, to_menu + digit + solution + "0");
+        const std::string name = "problem-" + std::to_string(problem);
+        const std::string chosen = to_menu + std::to_string(problem);
+        const std::string_view solution = solution_keys(problem);
+        write_seed(folder, name, chosen + std::string(solution) + "0");
         int detour_number = 0;
         for (const std::string_view detour : detour_keys(problem)) {
-            write_seed(folder, "problem-" + digit + "-detour-" + std::to_string(++detour_number),
-                       to_menu + digit + std::string(detour) + solution + "0");
+            std::string keys = chosen;
+            keys.append(detour).append(solution).append("0");
+            write_seed(folder, name + "-detour-" + std::to_string(++detour_number), keys);
         }
     }
     std::mt19937 random(1993);
