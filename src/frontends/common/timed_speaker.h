@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/speaker_event.h"
+
+namespace crendox {
+
+// The speaker of a real front end: each change becomes an event stamped with program time
+// and goes to the sink, which synthesises it or drops it.
+class TimedSpeaker final : public Speaker {
+public:
+    TimedSpeaker(const Clock& clock, SpeakerSink& sink) : clock_(clock), sink_(sink) {}
+
+protected:
+    void sound(int hz) override { sink_.play({clock_.now_ms(), hz}); }
+    void silence() override { sink_.play({clock_.now_ms(), 0}); }
+
+private:
+    const Clock& clock_;
+    SpeakerSink& sink_;
+};
+
+// Where the speaker's events go when there is no audio output: the timing stays, the sound does not.
+class SilentSink final : public SpeakerSink {
+public:
+    void play(const SpeakerEvent& /*event*/) override {}
+};
+
+}  // namespace crendox
