@@ -33,10 +33,9 @@ constexpr int kQueueSpaces = 12;
 // kind, and the stock rows holding exactly the animals not yet placed.
 class ConflitoCheck final : public StateCheck {
 public:
-    std::string check(const ScriptedPlatform& platform) override {
-        const ScreenBuffer& screen = platform.buffer();
-        if (!once_per_key_.key_read_since_last_time(platform) ||
-            !reads_at(screen, 18, 1, "COLOCAR O ANIMAL NUMERO...") ||
+    std::string check(const Moment& moment) override {
+        const ScreenBuffer& screen = moment.platform.buffer();
+        if (!moment.key_was_read || !reads_at(screen, 18, 1, "COLOCAR O ANIMAL NUMERO...") ||
             !reads_at(screen, 23, 0, "   1,2,3,4 - COLOCAR")) {
             return {};
         }
@@ -103,8 +102,6 @@ private:
         }
         return true;
     }
-
-    OncePerKey once_per_key_;
 };
 
 }  // namespace

@@ -25,9 +25,9 @@ constexpr int kLastCreditedMove = 15;
 // 15 moves, and vessels filled from the bottom, none beyond its capacity, 8 measures in all.
 class DivisaoCheck final : public StateCheck {
 public:
-    std::string check(const ScriptedPlatform& platform) override {
-        const ScreenBuffer& screen = platform.buffer();
-        if (!once_per_key_.key_read_since_last_time(platform) || !asks_for_a_move(screen)) {
+    std::string check(const Moment& moment) override {
+        const ScreenBuffer& screen = moment.platform.buffer();
+        if (!moment.key_was_read || !asks_for_a_move(screen)) {
             return {};
         }
         const std::optional<int> moves = number_at(screen, 1, static_cast<int>(kCounter.size()));
@@ -79,8 +79,6 @@ private:
         }
         return content;
     }
-
-    OncePerKey once_per_key_;
 };
 
 }  // namespace

@@ -25,8 +25,8 @@ std::string at_cell(int row, int column) {
 // black while the colours are switched off.
 class ScreenCheck final : public StateCheck {
 public:
-    std::string check(const ScriptedPlatform& platform) override {
-        const ScreenBuffer& screen = platform.buffer();
+    std::string check(const Moment& moment) override {
+        const ScreenBuffer& screen = moment.platform.buffer();
         if (screen.cursor_row() < 0 || screen.cursor_row() >= kScreenRows || screen.cursor_column() < 0 ||
             screen.cursor_column() >= kScreenColumns) {
             return "the cursor is off the screen" + at_cell(screen.cursor_row(), screen.cursor_column());
@@ -37,7 +37,7 @@ public:
             screen.paper() > kHighestPaper || !allowed(current)) {
             return switch_note() + "the console draws in " + colours_of(current);
         }
-        if (!once_per_key_.key_read_since_last_time(platform) || keys_read_++ % kKeysPerScan != 0) {
+        if (!moment.key_was_read || keys_read_++ % kKeysPerScan != 0) {
             return {};
         }
         for (int row = 0; row < kScreenRows; ++row) {
@@ -64,7 +64,6 @@ private:
     // at a quarter of the cost.
     static constexpr int kKeysPerScan = 4;
 
-    OncePerKey once_per_key_;
     int keys_read_ = 0;
 };
 
@@ -72,7 +71,10 @@ private:
 // and never comes back.
 class ProgressCheck final : public StateCheck {
 public:
-    std::string check(const ScriptedPlatform& /*platform*/) override {
+    std::string check(const Moment& /*moment*/) override {
+        if (earlier_ && progress == *earlier_) {
+            return {};
+        }
         if (progress.size() != kProblemCount) {
             return "the record \"" + progress + "\" does not have five places";
         }
@@ -105,14 +107,14 @@ private:
 // Tones of 19 to 65,535 Hz in the order of time, and none once the sound has been switched off.
 class SpeakerCheck final : public StateCheck {
 public:
-    std::string check(const ScriptedPlatform& platform) override {
-        const std::vector<SpeakerEvent>& log = platform.speaker_log();
+    std::string check(const Moment& moment) override {
+        const std::vector<SpeakerEvent>& log = moment.platform.speaker_log();
         for (; seen_ < log.size(); ++seen_) {
             const SpeakerEvent& event = log[seen_];
             if (event.hz != 0 && (event.hz < Speaker::kLowestAudibleHz || event.hz > Speaker::kHighestHz)) {
                 return "the speaker was started at " + std::to_string(event.hz) + " Hz";
             }
-            if (event.time_ms < last_time_ms_ || event.time_ms > platform.now_ms()) {
+            if (event.time_ms < last_time_ms_ || event.time_ms > moment.platform.now_ms()) {
                 return "a speaker event stands at " + std::to_string(event.time_ms) +
                        " ms, out of time order";
             }
@@ -131,33 +133,31 @@ private:
     bool sound_was_on_ = true;
 };
 
-// No tone is left sounding while the program waits for a key. A block is known to have been a
-// key read once the next block finds a key gone from the script.
+// No tone is left sounding while the program waits for a key: the block before a key was
+// read is the key read itself.
 class SilentKeyReadCheck final : public StateCheck {
 public:
-    std::string check(const ScriptedPlatform& platform) override {
-        const bool key_was_read = keys_left_ && platform.keys_left() < *keys_left_;
-        if (key_was_read && hz_at_last_block_ != 0) {
+    std::string check(const Moment& moment) override {
+        if (moment.key_was_read && hz_at_last_block_ != 0) {
             return "a key was awaited with " + std::to_string(hz_at_last_block_) + " Hz sounding";
         }
-        keys_left_ = platform.keys_left();
-        hz_at_last_block_ = platform.sounding_hz();
+        hz_at_last_block_ = moment.platform.sounding_hz();
         return {};
     }
 
 private:
-    std::optional<std::size_t> keys_left_;
     int hz_at_last_block_ = 0;
 };
 
 class ClockCheck final : public StateCheck {
 public:
-    std::string check(const ScriptedPlatform& platform) override {
-        if (platform.now_ms() < last_ms_) {
-            return "the clock went back from " + std::to_string(last_ms_) + " to " +
-                   std::to_string(platform.now_ms()) + " ms";
+    std::string check(const Moment& moment) override {
+        const std::int64_t now_ms = moment.platform.now_ms();
+        if (now_ms < last_ms_) {
+            return "the clock went back from " + std::to_string(last_ms_) + " to " + std::to_string(now_ms) +
+                   " ms";
         }
-        last_ms_ = platform.now_ms();
+        last_ms_ = now_ms;
         return {};
     }
 
@@ -168,12 +168,9 @@ private:
 // Whenever the menu waits for its digit, it lists exactly the problems the record has not marked.
 class MenuCheck final : public StateCheck {
 public:
-    std::string check(const ScriptedPlatform& platform) override {
-        const ScreenBuffer& screen = platform.buffer();
-        if (!once_per_key_.key_read_since_last_time(platform)) {
-            return {};
-        }
-        if (screen.cursor_row() != kScreenRows - 1 ||
+    std::string check(const Moment& moment) override {
+        const ScreenBuffer& screen = moment.platform.buffer();
+        if (!moment.key_was_read || screen.cursor_row() != kScreenRows - 1 ||
             screen.cursor_column() != static_cast<int>(kPrompt.size()) ||
             !row_reads(screen, kScreenRows - 1, kPrompt) || progress.size() != kProblemCount) {
             return {};
@@ -182,7 +179,7 @@ public:
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const int row = static_cast<int>(i);
             if (!row_reads(screen, row, expected[i])) {
-                return "the menu shows \"" + platform.row(row) + "\" on row " + std::to_string(row) +
+                return "the menu shows \"" + moment.platform.row(row) + "\" on row " + std::to_string(row) +
                        " where \"" + expected[i] + "\" belongs, with the record \"" + progress + "\"";
             }
         }
@@ -208,8 +205,6 @@ private:
         rows.insert(rows.end(), {"  6 - Armadilha", "  0 - abandonar", "", "QUE QUERES?"});
         return rows;
     }
-
-    OncePerKey once_per_key_;
 };
 
 }  // namespace

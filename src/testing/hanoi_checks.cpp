@@ -38,9 +38,9 @@ std::string picture_of(int disc) {
 // yet complete on pole 2 or 3, and a count no higher than the running limit 2^(n+1).
 class HanoiCheck final : public StateCheck {
 public:
-    std::string check(const ScriptedPlatform& platform) override {
-        const ScreenBuffer& screen = platform.buffer();
-        if (!once_per_key_.key_read_since_last_time(platform) || !asks_for_a_move(screen)) {
+    std::string check(const Moment& moment) override {
+        const ScreenBuffer& screen = moment.platform.buffer();
+        if (!moment.key_was_read || !asks_for_a_move(screen)) {
             return {};
         }
         const std::optional<int> minimum = number_at(screen, 0, static_cast<int>(kMinimumLabel.size()));
@@ -115,8 +115,6 @@ private:
         }
         return stack;
     }
-
-    OncePerKey once_per_key_;
 };
 
 }  // namespace

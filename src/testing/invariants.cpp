@@ -13,8 +13,10 @@ InvariantWatch::InvariantWatch(ScriptedPlatform& platform, std::size_t block_lim
 InvariantWatch::~InvariantWatch() { platform_.on_block({}); }
 
 void InvariantWatch::check_now() {
+    const Moment moment{platform_, !keys_left_ || platform_.keys_left() != *keys_left_};
+    keys_left_ = platform_.keys_left();
     for (NamedCheck& named : checks_) {
-        const std::string fault = named.check->check(platform_);
+        const std::string fault = named.check->check(moment);
         if (!fault.empty()) {
             throw InvariantBroken(std::string(named.name) + ": " + fault + " (at " +
                                   std::to_string(platform_.now_ms()) + " ms, block " +

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -22,13 +23,21 @@ struct BlockLimitReached : std::runtime_error {
     BlockLimitReached() : std::runtime_error("the run passed its limit of key reads and waits") {}
 };
 
+// What a rule looks at when the program blocks. A key read shows up at the next block as a key
+// gone from the script, so `key_was_read` marks the first block after each key: the screen is
+// then still as the player saw it while the key was awaited.
+struct Moment {
+    const ScriptedPlatform& platform;
+    bool key_was_read;
+};
+
 // One rule checked whenever the program blocks. A check may remember what it saw at earlier
 // blocks of the same run: each run gets fresh checks.
 class StateCheck {
 public:
     virtual ~StateCheck() = default;
     // What is wrong, or an empty string while the rule holds.
-    [[nodiscard]] virtual std::string check(const ScriptedPlatform& platform) = 0;
+    [[nodiscard]] virtual std::string check(const Moment& moment) = 0;
 
 protected:
     StateCheck() = default;
@@ -59,7 +68,7 @@ public:
     InvariantWatch& operator=(const InvariantWatch&) = delete;
     InvariantWatch& operator=(InvariantWatch&&) = delete;
 
-    // Runs every check now; throws InvariantBroken naming the rule and what is wrong.
+    // Runs every check now, as at a block; throws InvariantBroken naming the rule and what is wrong.
     void check_now();
     [[nodiscard]] std::size_t blocks() const { return blocks_; }
 
@@ -75,6 +84,7 @@ private:
     std::vector<NamedCheck> checks_;
     std::size_t block_limit_;
     std::size_t blocks_ = 0;
+    std::optional<std::size_t> keys_left_;
 };
 
 }  // namespace crendox

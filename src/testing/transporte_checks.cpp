@@ -78,9 +78,9 @@ bool shows_outline(const ScreenBuffer& screen, const Rect& rect) {
 // moves counted.
 class TransporteCheck final : public StateCheck {
 public:
-    std::string check(const ScriptedPlatform& platform) override {
-        const ScreenBuffer& screen = platform.buffer();
-        if (!once_per_key_.key_read_since_last_time(platform) || !waits_on_the_board(screen)) {
+    std::string check(const Moment& moment) override {
+        const ScreenBuffer& screen = moment.platform.buffer();
+        if (!moment.key_was_read || !waits_on_the_board(screen)) {
             return {};
         }
         const int cursor_row = (screen.cursor_row() - 1) / 4;
@@ -218,7 +218,6 @@ private:
     std::vector<Rect> free_;
     std::vector<Rect> held_;
     int empty_cells_ = 0;
-    OncePerKey once_per_key_;
 };
 
 }  // namespace

@@ -26,11 +26,11 @@ using Place = std::array<bool, 3>;
 // to take out of the boat or to put into it.
 class TravessiaCheck final : public StateCheck {
 public:
-    std::string check(const ScriptedPlatform& platform) override {
-        const ScreenBuffer& screen = platform.buffer();
+    std::string check(const Moment& moment) override {
+        const ScreenBuffer& screen = moment.platform.buffer();
         const bool unloading = reads_at(screen, 9, 5, "QUE TIRO DO BARCO ?   ");
         const bool loading = reads_at(screen, 9, 5, "QUE PONHO NO BARCO ?  ");
-        if (!once_per_key_.key_read_since_last_time(platform) || !(unloading || loading) ||
+        if (!moment.key_was_read || !(unloading || loading) ||
             !reads_at(screen, 23, 0, "   1,2,3 - COLOCAR/RETIRAR    SPACE - ATRAVESSAR")) {
             return {};
         }
@@ -101,8 +101,6 @@ private:
         }
         return place;
     }
-
-    OncePerKey once_per_key_;
 };
 
 }  // namespace
