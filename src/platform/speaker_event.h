@@ -25,4 +25,10 @@ protected:
     SpeakerSink() = default;
 };
 
+// Where the speaker's events go when there is no audio output: the timing stays, the sound does not.
+class SilentSink final : public SpeakerSink {
+public:
+    void play(const SpeakerEvent& /*event*/) override {}
+};
+
 }  // namespace crendox

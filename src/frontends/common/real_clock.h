@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -24,6 +25,10 @@ public:
     void reanchor();
     // Real time since the start, in nanoseconds of the monotonic clock.
     [[nodiscard]] std::int64_t elapsed_ns() const;
+    // The moment program time 0 stands for, on the clock the audio output keeps time with.
+    [[nodiscard]] std::chrono::steady_clock::time_point start() const {
+        return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(start_ns_));
+    }
 
     // Asked before each sleep and after each signal that cuts one short: true ends the wait at once.
     void set_interruption_check(std::function<bool()> cut_short) { cut_short_ = std::move(cut_short); }

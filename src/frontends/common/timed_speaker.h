@@ -20,10 +20,4 @@ private:
     SpeakerSink& sink_;
 };
 
-// Where the speaker's events go when there is no audio output: the timing stays, the sound does not.
-class SilentSink final : public SpeakerSink {
-public:
-    void play(const SpeakerEvent& /*event*/) override {}
-};
-
 }  // namespace crendox

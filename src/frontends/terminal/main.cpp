@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
+#include "audio/audio_output.h"
 #include "console/console.h"
 #include "frontends/common/timed_speaker.h"
 #include "frontends/terminal/signals.h"
@@ -29,15 +31,24 @@ struct Attachment {
     Attachment& operator=(Attachment&&) = delete;
 };
 
-int play_in_terminal() {
+// The audio output is closed before the terminal, so the last click is heard before the
+// screen is given back; why there is no sound is told only after that.
+int play_in_terminal(std::string& audio_note) {
     Terminal terminal;
-    SilentSink no_audio;
-    TimedSpeaker speaker(terminal, no_audio);
+    AudioOpening audio = open_audio_output(terminal.program_start());
+    audio_note = audio.note;
+    TimedSpeaker speaker(terminal, *audio.sink);
     Platform platform{terminal, terminal, speaker, terminal};
     const Attachment attachment(platform);
     const int exit_code = run_crendox();
     terminal.show_last_frame();
     return exit_code;
+}
+
+void tell_audio_note(const std::string& note) {
+    if (!note.empty()) {
+        std::fprintf(stderr, "crendox: %s\n", note.c_str());  // NOLINT(cppcoreguidelines-pro-type-vararg)
+    }
 }
 
 int fail(const char* message, int status) {
@@ -57,10 +68,14 @@ int main() {
     if (isatty(STDOUT_FILENO) == 0) {
         return fail("standard output is not a terminal", kNoTerminal);
     }
+    std::string audio_note;
     try {
         signals::install();
-        return play_in_terminal();
+        const int exit_code = play_in_terminal(audio_note);
+        tell_audio_note(audio_note);
+        return exit_code;
     } catch (const BreakRequested&) {
+        tell_audio_note(audio_note);
         return kSignalBase + signals::stop_signal();
     } catch (const TerminalUnavailable& error) {
         return fail(error.what(), kNoTerminal);

@@ -35,6 +35,7 @@ public:
     std::uint8_t read_byte() override;
     void wait_ms(int ms) override;
     [[nodiscard]] std::int64_t now_ms() const override { return clock_.now_ms(); }
+    [[nodiscard]] std::chrono::steady_clock::time_point program_start() const { return clock_.start(); }
 
     // Shows the screen as the program left it, at its end.
     void show_last_frame();

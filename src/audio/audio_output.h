@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "audio/speaker_stream.h"
+#include "platform/speaker_event.h"
+
+namespace crendox {
+
+class AudioOutput;
+
+// The speaker's way out: the device when one opens, otherwise a silent sink and a one-line
+// `note` saying why, for the front end to print once the screen is given back. `note` is also
+// set for SDL's dummy driver, which plays but is never heard.
+struct AudioOpening {
+    std::unique_ptr<SpeakerSink> sink;
+    std::string note;
+    AudioOutput* output = nullptr;  // the sink, when it is a device
+};
+
+// Opens the default audio device through SDL's audio subsystem alone (never video), printing
+// nothing. Program time t is heard at program_start + t + the output's latency().
+[[nodiscard]] AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_start);
+
+// The speaker on an open audio device.
+class AudioOutput final : public SpeakerSink {
+public:
+    static constexpr int kWantedRate = 48000;
+    static constexpr int kWantedFrames = 512;
+    // Beyond one device buffer, the time allowed for an event to reach the queue.
+    static constexpr std::chrono::milliseconds kMargin{4};
+
+    // Lets what was played be heard, fades out any tone still sounding, then closes the device.
+    ~AudioOutput() override;
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+    AudioOutput(AudioOutput&&) = delete;
+    AudioOutput& operator=(AudioOutput&&) = delete;
+
+    void play(const SpeakerEvent& event) override;
+
+    [[nodiscard]] int sample_rate() const { return stream_->sample_rate(); }
+    [[nodiscard]] int buffer_frames() const { return buffer_frames_; }
+    // From an event's program time to the moment its first sample is due at the device.
+    [[nodiscard]] std::chrono::nanoseconds latency() const;
+    [[nodiscard]] std::int64_t lost_events() const { return lost_events_; }
+    // Set before the first event.
+    void attach_probe(StreamProbe& probe) { stream_->attach_probe(&probe); }
+
+private:
+    friend AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_start);
+    explicit AudioOutput(std::chrono::steady_clock::time_point program_start)
+        : program_start_(program_start) {}
+    static void feed(void* self, std::uint8_t* bytes, int length);
+    [[nodiscard]] std::int64_t program_ns() const;
+    void wait_until_quiet(std::chrono::nanoseconds longest) const;
+
+    std::chrono::steady_clock::time_point program_start_;
+    std::unique_ptr<SpeakerStream> stream_;
+    std::uint32_t device_ = 0;
+    int buffer_frames_ = 0;
+    std::int64_t last_event_ms_ = 0;
+    std::int64_t lost_events_ = 0;
+    bool sounding_ = false;
+    bool played_ = false;
+};
+
+}  // namespace crendox

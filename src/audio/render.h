@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/speaker_event.h"
+
+namespace crendox {
+
+// The sample at which a moment of program time falls, at `sample_rate`: the nearest one, so
+// whole milliseconds never drift against the sample clock.
+[[nodiscard]] std::int64_t sample_at(std::int64_t time_ms, int sample_rate);
+
+// A log of speaker events (in time order) as samples from program time 0 to `end_ms`, every
+// change heard at its own sample.
+[[nodiscard]] std::vector<float> render_speaker_log(std::span<const SpeakerEvent> log, int sample_rate,
+                                                    std::int64_t end_ms);
+
+}  // namespace crendox

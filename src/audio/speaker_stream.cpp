@@ -1,0 +1,60 @@
+#include "audio/speaker_stream.h"
+
+#include <algorithm>
+
+namespace crendox {
+
+SpeakerStream::SpeakerStream(int sample_rate, std::int64_t latency_samples)
+    : latency_samples_(latency_samples), timeline_(sample_rate, latency_samples), synth_(sample_rate) {}
+
+bool SpeakerStream::quiet() const {
+    // The queue first: the callback marks itself busy before it takes the last event.
+    if (!queue_.empty()) {
+        return false;
+    }
+    return quiet_.load(std::memory_order_acquire);
+}
+
+void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
+    if (!queue_.empty()) {
+        quiet_.store(false, std::memory_order_release);
+    }
+    const std::int64_t first = synth_.position();
+    // Nothing sounds and nothing waits: the map may move now without moving any sound.
+    const bool idle = synth_.quiet() && queue_.empty();
+    timeline_.observe(now_ns, first, idle);
+    if (idle) {
+        slip_ = 0;
+    }
+    const std::int64_t end = first + static_cast<std::int64_t>(out.size());
+    while (const SpeakerEvent* event = queue_.front()) {
+        const std::int64_t start = start_of(*event, now_ns);
+        if (start >= end) {
+            break;
+        }
+        synth_.render(out.subspan(static_cast<std::size_t>(synth_.position() - first),
+                                  static_cast<std::size_t>(start - synth_.position())));
+        synth_.change(event->hz);
+        if (probe_ != nullptr) {
+            probe_->record(
+                {event->time_ms, event->hz, start + synth_.delay(), now_ns, timeline_.origin_ns()});
+        }
+        queue_.pop();
+    }
+    synth_.render(out.subspan(static_cast<std::size_t>(synth_.position() - first)));
+    quiet_.store(synth_.quiet() && queue_.empty(), std::memory_order_release);
+}
+
+// Where the synthesiser must be told of an event for it to be heard at its place. An event that
+// comes too late is heard a latency after it came, as if it had been played then, and every
+// later one just as late, so that none is squeezed against another.
+std::int64_t SpeakerStream::start_of(const SpeakerEvent& event, std::int64_t now_ns) {
+    const std::int64_t place = timeline_.sample_for(event.time_ms) - synth_.delay();
+    if (place + slip_ < synth_.position()) {
+        const std::int64_t now_place = timeline_.sample_for_ns(now_ns) - synth_.delay();
+        slip_ = std::max(now_place, synth_.position()) - place;
+    }
+    return place + slip_;
+}
+
+}  // namespace crendox

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "audio/private/device_timeline.h"
+#include "audio/private/spsc_queue.h"
+#include "audio/speaker_synth.h"
+#include "platform/speaker_event.h"
+
+namespace crendox {
+
+// What became of one speaker event on its way through the stream.
+struct HeardChange {
+    std::int64_t time_ms = 0;  // the event's program time
+    int hz = 0;
+    std::int64_t heard_at = 0;     // the output sample at which it is heard
+    std::int64_t rendered_ns = 0;  // program time at which its callback rendered it
+    std::int64_t origin_ns = 0;    // program time of output sample 0 by the map in force
+};
+
+// A record of the changes a stream carried out, for measurements and tests: written by the
+// audio thread without locks, read once the stream has gone quiet.
+class StreamProbe {
+public:
+    static constexpr std::size_t kCapacity = 4096;
+
+    void record(const HeardChange& change) {
+        const std::size_t count = count_.load(std::memory_order_relaxed);
+        if (count < kCapacity) {
+            changes_[count] = change;
+            count_.store(count + 1, std::memory_order_release);
+        }
+    }
+    [[nodiscard]] std::span<const HeardChange> changes() const {
+        return std::span(changes_).first(count_.load(std::memory_order_acquire));
+    }
+
+private:
+    std::array<HeardChange, kCapacity> changes_{};
+    std::atomic<std::size_t> count_{0};
+};
+
+// The speaker between the game thread and the audio callback: the game pushes events stamped
+// with program time, the callback renders each one a fixed latency later on the device's
+// sample clock. The callback neither allocates nor locks.
+class SpeakerStream {
+public:
+    static constexpr std::size_t kQueueCapacity = 4096;
+
+    SpeakerStream(int sample_rate, std::int64_t latency_samples);
+
+    // Game thread: false when the queue is full and the event is lost.
+    bool push(const SpeakerEvent& event) { return queue_.push(event); }
+    // Audio thread: the next samples of the device, asked for at `now_ns` of program time.
+    void fill(std::span<float> out, std::int64_t now_ns);
+
+    // Nothing queued and nothing sounding, as of the last callback.
+    [[nodiscard]] bool quiet() const;
+    [[nodiscard]] int sample_rate() const { return synth_.sample_rate(); }
+    [[nodiscard]] std::int64_t latency_samples() const { return latency_samples_; }
+    // Set before the first callback.
+    void attach_probe(StreamProbe* probe) { probe_ = probe; }
+
+private:
+    [[nodiscard]] std::int64_t start_of(const SpeakerEvent& event, std::int64_t now_ns);
+
+    SpscQueue<SpeakerEvent, kQueueCapacity> queue_;
+    std::int64_t latency_samples_;
+    DeviceTimeline timeline_;
+    SpeakerSynth synth_;
+    // How far behind their places late events are being sounded, so that they keep their spacing.
+    std::int64_t slip_ = 0;
+    std::atomic<bool> quiet_{true};
+    StreamProbe* probe_ = nullptr;
+};
+
+}  // namespace crendox

@@ -1,0 +1,122 @@
+// crendox-record: plays a key script on the scripted platform and writes what the speaker
+// played to a WAV file, and the final screen as text.
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/render.h"
+#include "key_script.h"
+#include "record.h"
+#include "screen_text.h"
+#include "wav.h"
+
+namespace {
+
+constexpr std::string_view kUsage = R"(usage: crendox-record [options] OUT.wav
+  --keys TEXT        the key script
+  --keys-file FILE   the key script from a file (its line ends are skipped)
+  --victory-tune     play the victory tune alone instead of the program
+  --rate HZ          the WAV's sample rate (default 48000)
+  --screen FILE      write the final screen there as UTF-8 text (default: standard output)
+In a key script every character is a key, except \n Enter, \e ESC, \t Tab, \b Backspace,
+\xHH the byte HH, \\ and \{ for themselves, and {up} {down} {left} {right} {home} {end}
+{pgup} {pgdn} {ins} {del} {f1}...{f10} for the extended keys.
+)";
+
+struct Options {
+    std::string keys;
+    bool victory_tune = false;
+    int rate = 48000;
+    std::string screen_path;
+    std::string wav_path;
+};
+
+std::string read_script_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::invalid_argument("cannot read " + path);
+    }
+    std::string script;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        script += line;
+    }
+    return script;
+}
+
+Options parse_options(const std::vector<std::string>& args) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) {
+                throw std::invalid_argument(arg + " needs a value");
+            }
+            return args[++i];
+        };
+        if (arg == "--keys") {
+            options.keys = crendox::parse_key_script(value());
+        } else if (arg == "--keys-file") {
+            options.keys = crendox::parse_key_script(read_script_file(value()));
+        } else if (arg == "--victory-tune") {
+            options.victory_tune = true;
+        } else if (arg == "--rate") {
+            options.rate = std::stoi(value());
+        } else if (arg == "--screen") {
+            options.screen_path = value();
+        } else if (!arg.starts_with("-") && options.wav_path.empty()) {
+            options.wav_path = arg;
+        } else {
+            throw std::invalid_argument("unexpected argument " + arg);
+        }
+    }
+    if (options.wav_path.empty()) {
+        throw std::invalid_argument("no WAV file named");
+    }
+    if (options.rate < 8000 || options.rate > 192000) {
+        throw std::invalid_argument("the rate must lie between 8000 and 192000 Hz");
+    }
+    return options;
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const Options options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+        const crendox::Recording recording =
+            options.victory_tune ? crendox::record_victory_tune() : crendox::record_program(options.keys);
+        const auto samples = crendox::render_speaker_log(recording.log, options.rate, recording.end_ms);
+        std::ostringstream wav;
+        crendox::write_wav(wav, samples, options.rate);
+        write_file(options.wav_path, wav.str());
+        const std::string screen = crendox::screen_as_utf8(recording.screen);
+        if (options.screen_path.empty()) {
+            std::cout << screen;
+        } else {
+            write_file(options.screen_path, screen);
+        }
+        std::cerr << recording.ending << "; " << recording.end_ms << " ms, " << samples.size()
+                  << " samples at " << options.rate << " Hz in " << options.wav_path << "\n";
+        return EXIT_SUCCESS;
+    } catch (const std::exception& error) {
+        std::cerr << "crendox-record: " << error.what() << "\n" << kUsage;
+        return 2;
+    }
+}
