@@ -45,7 +45,7 @@ public:
     void play_problem(int problem) {
         choose(static_cast<char>('0' + problem));
         plan_.progress[static_cast<std::size_t>(problem - 1)] = 'x';
-        const std::span<const std::string_view> detours = detour_keys(problem);
+        const std::vector<std::string>& detours = detour_keys(problem);
         for (std::size_t count = pick(3); count > 0; --count) {
             plan_.keys += detours[pick(detours.size())];
         }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace crendox {
 
@@ -12,6 +13,6 @@ namespace crendox {
 
 // Ways through one attempt of problem 1-5 that is lost or abandoned: each starts where the
 // problem starts (its instruction page) and ends where the next attempt starts.
-[[nodiscard]] std::span<const std::string_view> detour_keys(int problem);
+[[nodiscard]] const std::vector<std::string>& detour_keys(int problem);
 
 }  // namespace crendox
