@@ -149,6 +149,8 @@ private:
     int hz_at_last_block_ = 0;
 };
 
+// The clock never goes back, and the program never waits on for ten minutes without reading a
+// key: its longest stretch, a typed page, takes well under a minute.
 class ClockCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
@@ -158,11 +160,21 @@ public:
                    " ms";
         }
         last_ms_ = now_ms;
+        if (moment.key_was_read) {
+            last_key_ms_ = now_ms;
+        }
+        if (now_ms - last_key_ms_ > kLongestWaitMs) {
+            return "the program has waited " + std::to_string(now_ms - last_key_ms_) +
+                   " ms without reading a key";
+        }
         return {};
     }
 
 private:
+    static constexpr std::int64_t kLongestWaitMs = 10LL * 60 * 1000;
+
     std::int64_t last_ms_ = 0;
+    std::int64_t last_key_ms_ = 0;
 };
 
 // Whenever the menu waits for its digit, it lists exactly the problems the record has not marked.

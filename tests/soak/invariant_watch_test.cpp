@@ -161,6 +161,13 @@ std::vector<Fault> faults() {
              watch.check_now();
          },
          "transporte: the cursor stands at row 0, column 0, on no board cell"},
+        {"a wait that never ends",
+         [](ScriptedPlatform& platform, InvariantWatch&) {
+             for (int minute = 0; minute <= 11; ++minute) {
+                 platform.wait_ms(60'000);
+             }
+         },
+         "clock: the program has waited 660000 ms without reading a key"},
         {"a tone with the sound off",
          [](ScriptedPlatform& platform, InvariantWatch& watch) {
              sound_on = false;
