@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+#include "frontends/window/font.h"
+#include "frontends/window/palette.h"
+#include "platform/screen_buffer.h"
+
+namespace crendox {
+
+inline constexpr int kCellWidth = 9;
+inline constexpr int kCellHeight = kGlyphHeight;
+inline constexpr int kFrameWidth = kScreenColumns * kCellWidth;
+inline constexpr int kFrameHeight = kScreenRows * kCellHeight;
+inline constexpr int kCursorFirstRow = 14;
+inline constexpr int kCursorLastRow = 15;
+
+// The 720 x 400 pixels of the text mode, row by row from the top left.
+class Frame {
+public:
+    Frame() : pixels_(static_cast<std::size_t>(kFrameWidth) * kFrameHeight) {}
+
+    [[nodiscard]] Rgba& at(int x, int y) { return pixels_[index_of(x, y)]; }
+    [[nodiscard]] const Rgba& at(int x, int y) const { return pixels_[index_of(x, y)]; }
+    [[nodiscard]] const Rgba* data() const { return pixels_.data(); }
+    static constexpr int pitch_bytes() { return kFrameWidth * static_cast<int>(sizeof(Rgba)); }
+
+private:
+    static std::size_t index_of(int x, int y) {
+        return static_cast<std::size_t>(y) * kFrameWidth + static_cast<std::size_t>(x);
+    }
+
+    std::vector<Rgba> pixels_;
+};
+
+// Whether the blinking underline is in its lit half; it stands at the screen's cursor.
+struct CursorState {
+    bool lit = true;
+};
+
+// Draws every cell as the VGA text mode does: 9 x 16 dots, the ninth column a copy of the
+// eighth for the line-drawing glyphs 0xC0-0xDF and paper otherwise, and the cursor as the two
+// bottom rows of its cell in that cell's ink.
+void render_screen(const ScreenBuffer& screen, const Font& font, const Palette& palette, CursorState cursor,
+                   Frame& frame);
+
+[[nodiscard]] Frame render_screen(const ScreenBuffer& screen, CursorState cursor);
+
+}  // namespace crendox

@@ -1,0 +1,144 @@
+#include "frontends/window/window_platform.h"
+
+#include <algorithm>
+
+namespace crendox {
+
+namespace {
+
+using std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kSleepMargin{2};
+
+}  // namespace
+
+WindowPlatform::WindowPlatform(VgaWindow& window) : window_(window), blink_origin_(steady_clock::now()) {}
+
+void WindowPlatform::before_change() {
+    if (break_requested_) {
+        throw BreakRequested();
+    }
+    changed_ = true;
+}
+
+std::uint8_t WindowPlatform::read_byte() {
+    take_pending_events();
+    if (break_requested_) {
+        throw BreakRequested();
+    }
+    present_if_changed(steady_clock::now());
+    while (typed_.empty()) {
+        wait_for_events(next_blink(steady_clock::now()));
+        if (break_requested_) {
+            throw BreakRequested();
+        }
+        follow_blink(steady_clock::now());
+    }
+    const TypedByte typed = typed_.front();
+    typed_.pop_front();
+    timeline_.reanchor(typed.arrival);
+    return typed.byte;
+}
+
+// Sleeps in SDL's event wait until just before the deadline, waking for events and the
+// cursor blink, then sleeps the last moment on the monotonic clock to end the wait exactly.
+void WindowPlatform::wait_ms(int ms) {
+    const Moment deadline = timeline_.advance(ms);
+    take_pending_events();
+    if (break_requested_) {
+        return;
+    }
+    Moment now = steady_clock::now();
+    if (ms >= kShortWaitMs || now - last_present_ >= kFrameInterval) {
+        present_if_changed(now);
+    }
+    for (now = steady_clock::now(); now + kSleepMargin < deadline; now = steady_clock::now()) {
+        wait_for_events(std::min(deadline - kSleepMargin, next_blink(now)));
+        if (break_requested_) {
+            return;
+        }
+        follow_blink(steady_clock::now());
+    }
+    sleep_until(deadline);
+}
+
+void WindowPlatform::present(Moment now) {
+    shown_lit_ = cursor_lit(now);
+    render_screen(buffer(), vga_font(), kVgaPalette, CursorState{shown_lit_}, frame_);
+    window_.show(frame_);
+    changed_ = false;
+    last_present_ = now;
+}
+
+void WindowPlatform::present_if_changed(Moment now) {
+    if (changed_ || cursor_lit(now) != shown_lit_) {
+        present(now);
+    }
+}
+
+// Only the cursor changes when the blink turns; other changes wait for their own present.
+void WindowPlatform::follow_blink(Moment now) {
+    if (cursor_lit(now) != shown_lit_) {
+        present(now);
+    }
+}
+
+bool WindowPlatform::cursor_lit(Moment at) const { return (at - blink_origin_) / kBlinkHalfPeriod % 2 == 0; }
+
+WindowPlatform::Moment WindowPlatform::next_blink(Moment after) const {
+    return blink_origin_ + ((after - blink_origin_) / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod;
+}
+
+void WindowPlatform::wait_for_events(Moment until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - steady_clock::now()).count();
+    SDL_Event event;
+    if (left > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(left)) == 1) {
+        take(event);
+    }
+    take_pending_events();
+}
+
+void WindowPlatform::take_pending_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) {
+        take(event);
+    }
+}
+
+void WindowPlatform::take(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: break_requested_ = true; break;
+        case SDL_KEYDOWN:
+            take_key(decoder_.key_down(event.key.keysym.sym, event.key.keysym.mod), event.key.repeat != 0);
+            break;
+        case SDL_TEXTINPUT:
+            take_key(decoder_.text_input(static_cast<const char*>(event.text.text)), false);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                window_.redraw();
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET: window_.redraw(); break;
+        default: break;
+    }
+}
+
+void WindowPlatform::take_key(const DecodedKey& key, bool repeated) {
+    const Moment arrival = steady_clock::now();
+    for (const char byte : key.bytes) {
+        typed_.push_back({static_cast<std::uint8_t>(byte), arrival});
+    }
+    if (repeated) {
+        return;
+    }
+    switch (key.command) {
+        case WindowCommand::toggle_full_screen: window_.toggle_full_screen(); break;
+        case WindowCommand::toggle_integer_scale: window_.toggle_scaling(); break;
+        case WindowCommand::break_key: break_requested_ = true; break;
+        case WindowCommand::none: break;
+    }
+}
+
+}  // namespace crendox

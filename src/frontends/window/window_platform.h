@@ -1,0 +1,65 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+
+#include "frontends/window/key_decoder.h"
+#include "frontends/window/program_timeline.h"
+#include "frontends/window/renderer.h"
+#include "frontends/window/vga_window.h"
+#include "platform/platform.h"
+
+namespace crendox {
+
+// The screen, keyboard and clock of the window. The program runs on this thread; whenever it
+// blocks, in a key read or a wait, the window presents the screen and takes SDL's events, so
+// keys queue and the window stays responsive, and between those moments it sleeps.
+class WindowPlatform final : public Screen, public Keyboard, public Clock {
+public:
+    static constexpr std::chrono::milliseconds kBlinkHalfPeriod{267};
+    // A wait this long always shows the screen; shorter ones only once a frame's time has passed.
+    static constexpr int kShortWaitMs = 15;
+    static constexpr std::chrono::milliseconds kFrameInterval{15};
+
+    explicit WindowPlatform(VgaWindow& window);
+
+    std::uint8_t read_byte() override;
+    void wait_ms(int ms) override;
+    [[nodiscard]] std::int64_t now_ms() const override { return timeline_.now_ms(); }
+
+protected:
+    void before_change() override;
+
+private:
+    using Moment = ProgramTimeline::Moment;
+    struct TypedByte {
+        std::uint8_t byte = 0;
+        Moment arrival{};
+    };
+
+    void present(Moment now);
+    void present_if_changed(Moment now);
+    void follow_blink(Moment now);
+    [[nodiscard]] bool cursor_lit(Moment at) const;
+    [[nodiscard]] Moment next_blink(Moment after) const;
+    void wait_for_events(Moment until);
+    void take_pending_events();
+    void take(const SDL_Event& event);
+    void take_key(const DecodedKey& key, bool repeated);
+
+    VgaWindow& window_;
+    KeyDecoder decoder_;
+    ProgramTimeline timeline_;
+    std::deque<TypedByte> typed_;
+    Frame frame_;
+    Moment blink_origin_;
+    Moment last_present_{};
+    bool changed_ = true;
+    bool shown_lit_ = false;
+    bool break_requested_ = false;
+};
+
+}  // namespace crendox

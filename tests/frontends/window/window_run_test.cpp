@@ -1,0 +1,262 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "frontends/window/renderer.h"
+#include "testing/playthrough.h"
+#include "x_display.h"
+
+extern char** environ;  // NOLINT: the process environment, as POSIX declares it
+
+namespace crendox {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Generous, for a busy machine: nothing here is a measure of speed.
+constexpr auto kStartTimeout = 60s;
+constexpr auto kMenuTimeout = 180s;
+constexpr auto kExitTimeout = 60s;
+constexpr auto kPollInterval = 50ms;
+
+std::optional<std::string> find_program(std::string_view name) {
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
+    while (!dirs.empty()) {
+        const auto colon = dirs.find(':');
+        const std::string candidate = std::string(dirs.substr(0, colon)) + "/" + std::string(name);
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        dirs = colon == std::string_view::npos ? std::string_view{} : dirs.substr(colon + 1);
+    }
+    return std::nullopt;
+}
+
+// A child process that dies with the test and is ended when the test leaves it running, so a
+// failed case never leaves a server or a window behind. `fd_moves` are (from, to) pairs of
+// descriptors the child gets.
+class Child {
+public:
+    Child(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+          const std::vector<std::pair<int, int>>& fd_moves = {}) {
+        std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        }
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        envp.reserve(environment.size() + 1);
+        for (const std::string& entry : environment) {
+            envp.push_back(
+                const_cast<char*>(entry.c_str()));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        }
+        envp.push_back(nullptr);
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) {
+                _exit(127);
+            }
+            for (const auto& [from, to] : fd_moves) {
+                dup2(from, to);
+            }
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            if (!wait_for_exit(kExitTimeout)) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+            }
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    Child(Child&&) = delete;
+    Child& operator=(Child&&) = delete;
+
+    [[nodiscard]] pid_t pid() const { return pid_; }
+
+    // The exit status once the child has ended, or nothing if it is still running at the timeout.
+    std::optional<int> wait_for_exit(Clock::duration timeout) {
+        const auto give_up = Clock::now() + timeout;
+        while (pid_ > 0) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (Clock::now() > give_up) {
+                return std::nullopt;
+            }
+            std::this_thread::sleep_for(kPollInterval);
+        }
+        return std::nullopt;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The environment of this test with the display variables replaced, and leak checks (when the
+// program is built with them) blind to the system libraries SDL loads.
+std::vector<std::string> environment_with(const std::vector<std::string>& extra) {
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text = *entry;
+        const auto name = text.substr(0, text.find('='));
+        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "LSAN_OPTIONS" &&
+            name.rfind("SDL_", 0) != 0) {
+            result.emplace_back(text);
+        }
+    }
+    result.insert(result.end(), extra.begin(), extra.end());
+    result.emplace_back("LSAN_OPTIONS=suppressions=" CRENDOX_SYSTEM_LEAKS ":print_suppressions=0");
+    return result;
+}
+
+// An Xvfb server on a display number it picks itself, told back through a pipe once it is ready.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const std::string& xvfb) {
+        constexpr int kReadyFd = 3;
+        std::array<int, 2> ready{};
+        if (pipe2(ready.data(), O_CLOEXEC) != 0) {
+            return;
+        }
+        server_.emplace(std::vector<std::string>{xvfb, "-displayfd", std::to_string(kReadyFd), "-screen", "0",
+                                                 "1024x768x24", "-nolisten", "tcp"},
+                        environment_with({}), std::vector<std::pair<int, int>>{{ready[1], kReadyFd}});
+        close(ready[1]);
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        char digit = 0;
+        while (poll(&wait, 1, static_cast<int>(std::chrono::milliseconds(kStartTimeout).count())) == 1 &&
+               read(ready[0], &digit, 1) == 1 && digit != '\n') {
+            number.push_back(digit);
+        }
+        close(ready[0]);
+        if (!number.empty()) {
+            name_ = ":" + number;
+        }
+    }
+
+    // Empty when the server did not start.
+    [[nodiscard]] const std::string& name() const { return name_; }
+
+private:
+    std::optional<Child> server_;
+    std::string name_;
+};
+
+// The window's pixels that differ from the frame, leaving out the blinking cursor's cell.
+long pixels_unlike(const std::vector<Rgba>& seen, const Frame& expected, const ScreenBuffer& screen) {
+    if (seen.size() != static_cast<std::size_t>(kFrameWidth) * kFrameHeight) {
+        return -1;
+    }
+    long unlike = 0;
+    for (int y = 0; y < kFrameHeight; ++y) {
+        for (int x = 0; x < kFrameWidth; ++x) {
+            const bool cursor_cell =
+                y / kCellHeight == screen.cursor_row() && x / kCellWidth == screen.cursor_column();
+            const bool same = seen[static_cast<std::size_t>(y) * kFrameWidth + static_cast<std::size_t>(x)] ==
+                              expected.at(x, y);
+            unlike += cursor_cell || same ? 0 : 1;
+        }
+    }
+    return unlike;
+}
+
+class WindowRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto xvfb = find_program("Xvfb");
+        if (!xvfb) {
+            GTEST_SKIP() << "Xvfb is not installed";
+        }
+        server_.emplace(*xvfb);
+        ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
+        x_.emplace(server_->name());
+        ASSERT_TRUE(x_->open());
+        program_.emplace(std::vector<std::string>{CRENDOX_WINDOW_PROGRAM, "--integer-scale"},
+                         environment_with({"DISPLAY=" + server_->name(), "SDL_AUDIODRIVER=dummy"}));
+        ASSERT_GT(program_->pid(), 0);
+        ASSERT_TRUE(x_->find_window(program_->pid(), kStartTimeout)) << "no window appeared";
+    }
+
+    // Types the keys to the first menu and waits until the window shows exactly that screen.
+    void reach_the_menu() {
+        ScriptedPlatform expected_run(kToFirstMenu);
+        run_scripted(expected_run);
+        const Frame expected = render_screen(expected_run.buffer(), CursorState{false});
+        x_->type(kToFirstMenu);
+        long unlike = -1;
+        for (const auto give_up = Clock::now() + kMenuTimeout; Clock::now() < give_up;) {
+            unlike = pixels_unlike(x_->pixels(kFrameWidth, kFrameHeight), expected, expected_run.buffer());
+            if (unlike == 0) {
+                return;
+            }
+            std::this_thread::sleep_for(kPollInterval);
+        }
+        FAIL() << "the window never showed the menu; " << unlike << " pixels differ";
+    }
+
+    std::optional<VirtualDisplay> server_;
+    std::optional<XDisplay> x_;
+    std::optional<Child> program_;
+};
+
+TEST_F(WindowRun, ShowsTheMenuCellForCellAndLeavesWithZero) {
+    ASSERT_EQ(x_->window_size(), std::make_pair(kFrameWidth, kFrameHeight))
+        << "integer scaling on a 1024 x 768 screen shows the frame at 1:1";
+    reach_the_menu();
+    x_->type("0");
+    EXPECT_EQ(program_->wait_for_exit(kExitTimeout), 0);
+}
+
+TEST_F(WindowRun, ClosingTheWindowEndsTheProgramLikeTheBreakKey) {
+    reach_the_menu();
+    x_->close_window();
+    EXPECT_EQ(program_->wait_for_exit(kExitTimeout), 130);
+}
+
+TEST(WindowWithoutDisplay, SaysSoInOneLineNamingTheTerminalVersionAndExitsWithOne) {
+    std::array<int, 2> output{};
+    ASSERT_EQ(pipe2(output.data(), O_CLOEXEC), 0);
+    Child program({CRENDOX_WINDOW_PROGRAM}, environment_with({}), {{output[1], STDERR_FILENO}});
+    close(output[1]);
+    std::string said;
+    std::array<char, 256> chunk{};
+    for (ssize_t got = 0; (got = read(output[0], chunk.data(), chunk.size())) > 0;) {
+        said.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+    close(output[0]);
+    EXPECT_EQ(program.wait_for_exit(kExitTimeout), 1);
+    EXPECT_NE(said.find("crendox"), std::string::npos) << said;
+    EXPECT_NE(said.find("terminal"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+}
+
+}  // namespace
+}  // namespace crendox
