@@ -17,8 +17,18 @@ FUZZ_FLAGS ?=
 FUZZ_DIR := $(BUILD_DIR)-fuzz
 SOAK_PLAYTHROUGHS ?= 1000
 
-.PHONY: build run run-window test bench fuzz soak valgrind deps test-deps install uninstall package \
-	format format-check lint clean
+# The browser build (the font from console-data; Debian's emscripten needs acorn among the
+# system's node modules; python3 serves the page) and the browser its test drives.
+WEB_PACKAGES := cmake make console-data emscripten node-acorn python3
+WEB_TEST_PACKAGES := chromium
+WEB_BUILD_DIR ?= build-web
+# Files of the build machine that the cross build's searches, kept to emscripten's own tree, miss.
+WEB_HOST_FILES := -DCRENDOX_CONSOLE_FONT=/usr/share/consolefonts/default8x16.psf.gz \
+    -DCRENDOX_CP437_MAP=/usr/share/consoletrans/cp437.sfm.gz
+WEB_PORT ?= 8080
+
+.PHONY: build run run-window test bench fuzz soak valgrind deps test-deps web web-deps serve-web install \
+	uninstall package format format-check lint clean
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
@@ -61,6 +71,23 @@ valgrind: test-deps build
 	valgrind --error-exitcode=1 --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
 		./$(BUILD_DIR)/tests/soak/crendox-soak --whole 1
 
+# emscripten's tools run on node and look for acorn where Debian puts node modules, which a
+# node installed from elsewhere does not search.
+web serve-web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+
+web:
+	@tools/ensure-deps $(WEB_PACKAGES)
+	emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCRENDOX_TESTS=OFF \
+	    -DCMAKE_CROSSCOMPILING_EMULATOR="$$(command -v node)" $(WEB_HOST_FILES) $(WEB_CMAKE_FLAGS) >/dev/null
+	cmake --build $(WEB_BUILD_DIR) --target crendox-web -j $(JOBS)
+
+web-deps:
+	@tools/ensure-deps $(WEB_PACKAGES) $(WEB_TEST_PACKAGES)
+
+serve-web: web
+	@echo "Open http://localhost:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD_DIR)/site $(WEB_PORT)
+
 # DESTDIR stages the install elsewhere; the manifest lets `make uninstall` remove exactly it.
 install: build
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
@@ -89,4 +116,4 @@ lint: build
 	clang-tidy -p $(BUILD_DIR) --quiet $$(git ls-files 'src/*.cpp')
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-asan $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-asan $(WEB_BUILD_DIR) $(FUZZ_DIR)

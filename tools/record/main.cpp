@@ -12,6 +12,7 @@
 
 #include "audio/render.h"
 #include "key_script.h"
+#include "png_screen.h"
 #include "record.h"
 #include "screen_text.h"
 #include "wav.h"
@@ -24,6 +25,7 @@ constexpr std::string_view kUsage = R"(usage: crendox-record [options] OUT.wav
   --victory-tune     play the victory tune alone instead of the program
   --rate HZ          the WAV's sample rate (default 48000)
   --screen FILE      write the final screen there as UTF-8 text (default: standard output)
+  --png FILE         write the final screen there as the window shows it, a 720 x 400 PNG
 In a key script every character is a key, except \n Enter, \e ESC, \t Tab, \b Backspace,
 \xHH the byte HH, \\ and \{ for themselves, and {up} {down} {left} {right} {home} {end}
 {pgup} {pgdn} {ins} {del} {f1}...{f10} for the extended keys.
@@ -34,6 +36,7 @@ struct Options {
     bool victory_tune = false;
     int rate = 48000;
     std::string screen_path;
+    std::string png_path;
     std::string wav_path;
 };
 
@@ -72,6 +75,8 @@ Options parse_options(const std::vector<std::string>& args) {
             options.rate = std::stoi(value());
         } else if (arg == "--screen") {
             options.screen_path = value();
+        } else if (arg == "--png") {
+            options.png_path = value();
         } else if (!arg.starts_with("-") && options.wav_path.empty()) {
             options.wav_path = arg;
         } else {
@@ -106,6 +111,9 @@ int main(int argc, char** argv) {
         std::ostringstream wav;
         crendox::write_wav(wav, samples, options.rate);
         write_file(options.wav_path, wav.str());
+        if (!options.png_path.empty()) {
+            crendox::write_screen_png(recording.screen, options.png_path);
+        }
         const std::string screen = crendox::screen_as_utf8(recording.screen);
         if (options.screen_path.empty()) {
             std::cout << screen;

@@ -26,21 +26,30 @@ RealClock::RealClock() : start_ns_(monotonic_ns()) {}
 
 std::int64_t RealClock::elapsed_ns() const { return monotonic_ns() - start_ns_; }
 
-void RealClock::reanchor() {
-    const std::int64_t real_ms = elapsed_ns() / kNsPerMs;
-    if (real_ms > program_ms_) {
-        program_ms_ = real_ms;
+void RealClock::reanchor() { reanchor_to(Moment(std::chrono::nanoseconds(monotonic_ns()))); }
+
+void RealClock::reanchor_to(Moment arrival) {
+    const auto arrived_ms = std::chrono::floor<std::chrono::milliseconds>(arrival - start()).count();
+    if (arrived_ms > program_ms_) {
+        program_ms_ = arrived_ms;
     }
 }
 
-void RealClock::wait_ms(int ms) {
+void RealClock::wait_ms(int ms) { sleep_until(advance(ms)); }
+
+RealClock::Moment RealClock::advance(int ms) {
     if (elapsed_ns() / kNsPerMs - program_ms_ > kLongestCatchUpMs) {
         reanchor();
     }
     program_ms_ += ms > 0 ? ms : 0;
-    const timespec deadline = to_timespec(start_ns_ + program_ms_ * kNsPerMs);
+    return start() + std::chrono::milliseconds(program_ms_);
+}
+
+// The steady clock counts CLOCK_MONOTONIC, so its moments are absolute times of that clock.
+void RealClock::sleep_until(Moment deadline) const {
+    const timespec wake = to_timespec(std::chrono::nanoseconds(deadline.time_since_epoch()).count());
     while (!cut_short()) {
-        if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) != EINTR) {
+        if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) != EINTR) {
             return;
         }
     }

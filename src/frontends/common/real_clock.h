@@ -16,19 +16,26 @@ public:
     // of rushing through the missed waits.
     static constexpr std::int64_t kLongestCatchUpMs = 250;
 
+    using Moment = std::chrono::steady_clock::time_point;
+
     RealClock();
 
     void wait_ms(int ms) override;
     [[nodiscard]] std::int64_t now_ms() const override { return program_ms_; }
 
+    // Moves program time on by `ms` and returns the moment that wait ends, for a front end
+    // that has events to serve while it waits; then sleep_until(that moment).
+    [[nodiscard]] Moment advance(int ms);
+    void sleep_until(Moment deadline) const;
+
     // Moves program time up to the real time elapsed since the start; never backwards.
     void reanchor();
+    // The same, up to the moment a key arrived.
+    void reanchor_to(Moment arrival);
     // Real time since the start, in nanoseconds of the monotonic clock.
     [[nodiscard]] std::int64_t elapsed_ns() const;
     // The moment program time 0 stands for, on the clock the audio output keeps time with.
-    [[nodiscard]] std::chrono::steady_clock::time_point start() const {
-        return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(start_ns_));
-    }
+    [[nodiscard]] Moment start() const { return Moment(std::chrono::nanoseconds(start_ns_)); }
 
     // Asked before each sleep and after each signal that cuts one short: true ends the wait at once.
     void set_interruption_check(std::function<bool()> cut_short) { cut_short_ = std::move(cut_short); }

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "frontends/window/cp437_input.h"
+#include "frontends/common/cp437.h"
 
 namespace crendox {
 
@@ -195,7 +195,7 @@ std::optional<std::uint8_t> typed_byte(char32_t code) {
     if (code < 0x80) {
         return std::nullopt;
     }
-    return cp437_from_unicode(code);
+    return cp437_byte(code);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <iostream>
 #include <string_view>
 
+#include "audio/audio_output.h"
 #include "console/console.h"
+#include "frontends/common/timed_speaker.h"
 #include "frontends/window/vga_window.h"
 #include "frontends/window/window_platform.h"
 #include "shell/program.h"
@@ -17,24 +19,19 @@ constexpr std::string_view kUsage =
     "Alt+Enter toggles full screen, Scroll Lock toggles integer scaling, closing the window quits.\n";
 constexpr std::string_view kTryTheTerminal = "; play in a terminal with crendox instead\n";
 
-// The speaker stays silent until the window has an audio output.
-class SilentSpeaker final : public Speaker {
-protected:
-    void sound(int /*hz*/) override {}
-    void silence() override {}
-};
-
 // SDL would otherwise try every driver it knows, some of which take over the console.
 bool display_named() {
     return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
            std::getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
+// The audio output opens after the video library and closes before it, so the last click is heard.
 int play(Scaling scaling) {
     const SdlLibrary sdl;
     VgaWindow window(scaling);
     WindowPlatform screen_keys_clock(window);
-    SilentSpeaker speaker;
+    const AudioOpening audio = open_audio_output(screen_keys_clock.program_start());
+    TimedSpeaker speaker(screen_keys_clock, *audio.sink);
     Platform platform{screen_keys_clock, screen_keys_clock, speaker, screen_keys_clock};
     attach_platform(platform);
     int exit_code = kBreakExitCode;

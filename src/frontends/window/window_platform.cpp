@@ -36,14 +36,14 @@ std::uint8_t WindowPlatform::read_byte() {
     }
     const TypedByte typed = typed_.front();
     typed_.pop_front();
-    timeline_.reanchor(typed.arrival);
+    clock_.reanchor_to(typed.arrival);
     return typed.byte;
 }
 
 // Sleeps in SDL's event wait until just before the deadline, waking for events and the
 // cursor blink, then sleeps the last moment on the monotonic clock to end the wait exactly.
 void WindowPlatform::wait_ms(int ms) {
-    const Moment deadline = timeline_.advance(ms);
+    const Moment deadline = clock_.advance(ms);
     take_pending_events();
     if (break_requested_) {
         return;
@@ -59,7 +59,7 @@ void WindowPlatform::wait_ms(int ms) {
         }
         follow_blink(steady_clock::now());
     }
-    sleep_until(deadline);
+    clock_.sleep_until(deadline);
 }
 
 void WindowPlatform::present(Moment now) {

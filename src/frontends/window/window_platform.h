@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "frontends/common/real_clock.h"
 #include "frontends/window/key_decoder.h"
-#include "frontends/window/program_timeline.h"
 #include "frontends/window/renderer.h"
 #include "frontends/window/vga_window.h"
 #include "platform/platform.h"
@@ -28,13 +28,14 @@ public:
 
     std::uint8_t read_byte() override;
     void wait_ms(int ms) override;
-    [[nodiscard]] std::int64_t now_ms() const override { return timeline_.now_ms(); }
+    [[nodiscard]] std::int64_t now_ms() const override { return clock_.now_ms(); }
+    [[nodiscard]] RealClock::Moment program_start() const { return clock_.start(); }
 
 protected:
     void before_change() override;
 
 private:
-    using Moment = ProgramTimeline::Moment;
+    using Moment = RealClock::Moment;
     struct TypedByte {
         std::uint8_t byte = 0;
         Moment arrival{};
@@ -52,7 +53,7 @@ private:
 
     VgaWindow& window_;
     KeyDecoder decoder_;
-    ProgramTimeline timeline_;
+    RealClock clock_;
     std::deque<TypedByte> typed_;
     Frame frame_;
     Moment blink_origin_;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/window/cp437_input.h"
+#include "frontends/common/cp437.h"
 
 namespace crendox {
 namespace {
@@ -123,9 +123,9 @@ TEST(Cp437Input, MapsEveryUpperByteBackFromItsMainCharacter) {
         {U'\u03B1', 0xE0}, {U'\u00A0', 0xFF}, {U'\u263A', 0x01}, {U'\u2302', 0x7F},
     };
     for (const auto& [code, byte] : cases) {
-        EXPECT_EQ(cp437_from_unicode(code), byte) << static_cast<unsigned>(code);
+        EXPECT_EQ(cp437_byte(code), byte) << static_cast<unsigned>(code);
     }
-    EXPECT_EQ(cp437_from_unicode(U'\uFFFD'), std::nullopt);
+    EXPECT_EQ(cp437_byte(U'\uFFFD'), std::nullopt);
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace crendox {
+
+// The modifier keys held during a browser key press (AltGr already taken out by the page).
+struct DomModifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    bool meta = false;
+};
+
+// The bytes a PC keyboard would put in its buffer for a browser key press, named by the
+// event's `key` value ("ArrowUp", "Enter", "a", "ç"): an extended key is 0 then its scan code, a
+// typed character its code page 437 byte.
+// Empty for presses left to the browser, whose shortcuts the game needs none of.
+[[nodiscard]] std::string pc_key_bytes(std::string_view key, DomModifiers modifiers);
+
+}  // namespace crendox

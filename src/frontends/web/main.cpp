@@ -1,0 +1,64 @@
+#include <emscripten.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+#include "frontends/web/dom_keys.h"
+#include "frontends/web/page_view.h"
+#include "frontends/web/web_platform.h"
+#include "shell/program.h"
+
+namespace {
+
+using crendox::WebPlatform;
+
+// The one platform of the page, reachable from the page's calls below.
+WebPlatform* web_platform = nullptr;     // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+crendox::PageView* page_view = nullptr;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+// Where the page writes a key's name, as UTF-8 with a terminating zero.
+std::array<char, 64> key_name{};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+EM_JS(void, page_program_ended, (int exit_code), { crendoxPage.programEnded(exit_code); });
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* crendox_web_key_name() { return key_name.data(); }
+
+// A key press of the page; true when the game takes it, so the browser must not act on it.
+EMSCRIPTEN_KEEPALIVE int crendox_web_key(int shift, int ctrl, int alt, int meta) {
+    key_name.back() = '\0';
+    const std::string bytes =
+        crendox::pc_key_bytes(key_name.data(), {shift != 0, ctrl != 0, alt != 0, meta != 0});
+    if (bytes.empty() || web_platform == nullptr) {
+        return 0;
+    }
+    web_platform->take_keys(bytes);
+    return 1;
+}
+
+// The screen as the VGA text mode shows it, 720 x 400 RGBA pixels, the cursor lit or not.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* crendox_web_render(int cursor_lit) {
+    return page_view->render(cursor_lit != 0);
+}
+
+// The screen's 25 rows as UTF-8 text, one line each, trailing blanks removed.
+EMSCRIPTEN_KEEPALIVE const char* crendox_web_screen_text() { return page_view->text(); }
+
+}  // extern "C"
+
+// A fault of the game cannot be caught here (the build leaves out exception catching): the page
+// sees the error and shows it on its end page instead.
+int main() {  // NOLINT(bugprone-exception-escape)
+    WebPlatform platform;
+    crendox::PageView view(platform.buffer());
+    web_platform = &platform;
+    page_view = &view;
+    crendox::attach_platform(platform.platform());
+    const int exit_code = crendox::run_crendox();
+    page_program_ended(exit_code);
+    return exit_code;
+}

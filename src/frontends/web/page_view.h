@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "frontends/window/renderer.h"
+#include "platform/screen_buffer.h"
+
+namespace crendox {
+
+// What the page shows and reads of the screen: the VGA text mode's pixels, drawn by the
+// window's renderer, and the screen's text.
+class PageView {
+public:
+    explicit PageView(const ScreenBuffer& screen) : screen_(screen) {}
+
+    // The 720 x 400 pixels as RGBA bytes, row by row from the top left, valid until the next call.
+    const std::uint8_t* render(bool cursor_lit);
+    // The rows as UTF-8 lines, trailing blanks removed, valid until the next call.
+    const char* text();
+
+private:
+    const ScreenBuffer& screen_;
+    Frame frame_;
+    std::string text_;
+};
+
+}  // namespace crendox

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "frontends/common/timed_speaker.h"
+#include "platform/platform.h"
+#include "platform/speaker_event.h"
+
+namespace crendox {
+
+// The four interfaces in a web page. The game's blocking key reads and waits become yields
+// to the browser (Asyncify), during which the page delivers keys and draws the screen; the
+// speaker's events go to the page's audio worklet with the moment program time began.
+class WebPlatform final : public Screen, public Keyboard, public Clock, public SpeakerSink {
+public:
+    // Past this lag (a hidden tab, whose timers the browser slows) the timeline restarts from
+    // now instead of rushing through the missed waits.
+    static constexpr double kLongestCatchUpMs = 250.0;
+    // Even a run of waits that are all behind time lets the page draw this often.
+    static constexpr double kLongestWithoutYieldMs = 30.0;
+
+    WebPlatform();
+
+    // The page's keys, as the bytes a PC keyboard gives.
+    void take_keys(std::string_view bytes);
+
+    std::uint8_t read_byte() override;
+    void wait_ms(int ms) override;
+    [[nodiscard]] std::int64_t now_ms() const override { return program_ms_; }
+    void play(const SpeakerEvent& event) override;
+
+    Platform& platform() { return platform_; }
+
+protected:
+    void before_change() override { changed_ = true; }
+
+private:
+    void show_changes();
+    void yield_until(double deadline);
+
+    TimedSpeaker speaker_{*this, *this};
+    Platform platform_{*this, *this, speaker_, *this};
+    std::deque<std::uint8_t> keys_;
+    double origin_ = 0.0;
+    std::int64_t program_ms_ = 0;
+    double last_yield_ = 0.0;
+    bool changed_ = true;
+};
+
+}  // namespace crendox
