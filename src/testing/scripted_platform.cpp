@@ -19,6 +19,15 @@ void ScriptedPlatform::attach() {
     sound_on = true;
 }
 
+std::vector<std::string> ScriptedPlatform::rows() const {
+    std::vector<std::string> all;
+    all.reserve(kScreenRows);
+    for (int number = 0; number < kScreenRows; ++number) {
+        all.push_back(row(number));
+    }
+    return all;
+}
+
 void ScriptedPlatform::type(std::string_view keys) {
     for (const char key : keys) {
         keys_.push_back(static_cast<std::uint8_t>(key));

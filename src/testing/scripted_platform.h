@@ -45,6 +45,8 @@ public:
     void set_time_limit_ms(std::int64_t limit) { time_limit_ms_ = limit; }
 
     [[nodiscard]] std::string row(int row) const { return buffer().row_text(row); }
+    // All 25 rows, trailing blanks removed.
+    [[nodiscard]] std::vector<std::string> rows() const;
     [[nodiscard]] const std::vector<SpeakerEvent>& speaker_log() const { return speaker_log_; }
     [[nodiscard]] bool sounding() const { return sounding_hz_ != 0; }
     [[nodiscard]] int sounding_hz() const { return sounding_hz_; }

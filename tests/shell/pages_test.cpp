@@ -11,34 +11,19 @@
 #include "console/typewriter.h"
 #include "shell/program.h"
 #include "solutions.h"
+#include "support/screen_checks.h"
 #include "testing/playthrough.h"
 
 namespace crendox {
 namespace {
 
+using support::screen_with;
+
 using namespace std::string_literals;
 
 const std::string kCredit = "     " + std::string(kCreditLine);
 
-// The whole screen, row by row, with the given rows filled and every other row empty.
-std::vector<std::string> screen_with(const std::map<int, std::string>& filled) {
-    std::vector<std::string> rows(kScreenRows);
-    for (const auto& [row, text] : filled) {
-        rows[static_cast<std::size_t>(row)] = text;
-    }
-    return rows;
-}
-
-std::vector<std::string> screen_of(const ScriptedPlatform& platform) {
-    std::vector<std::string> rows;
-    rows.reserve(kScreenRows);
-    for (int row = 0; row < kScreenRows; ++row) {
-        rows.push_back(platform.row(row));
-    }
-    return rows;
-}
-
-bool screen_is_blank(const ScriptedPlatform& platform) { return screen_of(platform) == screen_with({}); }
+bool screen_is_blank(const ScriptedPlatform& platform) { return platform.rows() == screen_with({}); }
 
 int count_events(const ScriptedPlatform& platform, int hz) {
     int count = 0;
@@ -100,7 +85,7 @@ TEST(OpeningPage, SoundQuestionWaitsBelowTheMakersMessage) {
     ScriptedPlatform platform;
     platform.attach();
     EXPECT_THROW(show_opening_page(), ScriptExhausted);
-    EXPECT_EQ(screen_of(platform),
+    EXPECT_EQ(platform.rows(),
               screen_with({
                   {8, kCredit},
                   {14, "     Este programa serve para demonstrar aos nossos clientes que o nosso"},
@@ -118,7 +103,7 @@ TEST(OpeningPage, ColourQuestionWaitsOneRowLowerWithEveryInkInPlace) {
     ScriptedPlatform platform("s");
     platform.attach();
     EXPECT_THROW(show_opening_page(), ScriptExhausted);
-    EXPECT_EQ(screen_of(platform),
+    EXPECT_EQ(platform.rows(),
               screen_with({
                   {7, kCredit},
                   {13, "     Este programa serve para demonstrar aos nossos clientes que o nosso"},
@@ -175,7 +160,7 @@ TEST(LockedPage, FromTheFirstMenuStandsAloneOnRow20) {
     run_scripted(to_menu);
     ScriptedPlatform platform(std::string(kToFirstMenu) + "6");
     EXPECT_FALSE(run_scripted(platform).ended);
-    EXPECT_EQ(screen_of(platform), screen_with({{20, kLockedLine}}));
+    EXPECT_EQ(platform.rows(), screen_with({{20, kLockedLine}}));
     EXPECT_EQ(platform.buffer().cursor_row(), 24);
     EXPECT_EQ(platform.buffer().cursor_column(), 0);
     EXPECT_EQ(platform.buffer().cell(20, 3), (Cell{'P', 7, 0}));
@@ -187,7 +172,7 @@ TEST(LockedPage, FromTheFirstMenuStandsAloneOnRow20) {
 TEST(LockedPage, AnswersTheSameEveryTimeAndTheMenuComesBackWhole) {
     ScriptedPlatform platform(std::string(kToFirstMenu) + "6a6\r6");
     EXPECT_FALSE(run_scripted(platform).ended);
-    EXPECT_EQ(screen_of(platform), screen_with({{20, kLockedLine}}));
+    EXPECT_EQ(platform.rows(), screen_with({{20, kLockedLine}}));
     EXPECT_EQ(progress, "12345");
     ScriptedPlatform back(std::string(kToFirstMenu) + "6a6\r6 ");
     EXPECT_FALSE(run_scripted(back).ended);
@@ -220,7 +205,7 @@ TEST(Finale, CongratulatesAtTheSamePaceWithOrWithoutSound) {
         platform.attach();
         sound_on = sound;
         EXPECT_THROW(show_finale(), ScriptExhausted);
-        EXPECT_EQ(screen_of(platform), kFinaleScreen) << sound;
+        EXPECT_EQ(platform.rows(), kFinaleScreen) << sound;
         EXPECT_EQ(platform.buffer().cursor_row(), 24);
         EXPECT_EQ(platform.buffer().cursor_column(), 0);
         EXPECT_EQ(platform.buffer().cell(1, 5).ink, 9);
@@ -239,7 +224,7 @@ std::string five_different_problems() {
 TEST(Finale, ComesRightAfterTheFifthDifferentProblemAndAnExtendedKeyEndsIt) {
     ScriptedPlatform platform(five_different_problems());
     EXPECT_FALSE(run_scripted(platform).ended);
-    EXPECT_EQ(screen_of(platform), kFinaleScreen);
+    EXPECT_EQ(platform.rows(), kFinaleScreen);
     EXPECT_EQ(progress, "xxxxx");
 
     ScriptedPlatform ending(five_different_problems() + "\0H"s);
@@ -263,7 +248,7 @@ TEST(Finale, SolvingOneProblemTwiceDoesNotBringItNearer) {
 
     ScriptedPlatform fifth(four_and_one_twice + choose_and_solve(5));
     EXPECT_FALSE(run_scripted(fifth).ended);
-    EXPECT_EQ(screen_of(fifth), kFinaleScreen);
+    EXPECT_EQ(fifth.rows(), kFinaleScreen);
 }
 
 }  // namespace

@@ -221,12 +221,7 @@ std::vector<std::string> screen_after(std::string_view keys) {
     ScriptedPlatform platform(std::string(kToFirstMenu) + std::string(keys));
     const InvariantWatch watch(platform);
     EXPECT_FALSE(run_scripted(platform).ended) << keys;
-    std::vector<std::string> rows;
-    rows.reserve(kScreenRows);
-    for (int row = 0; row < kScreenRows; ++row) {
-        rows.push_back(platform.row(row));
-    }
-    return rows;
+    return platform.rows();
 }
 
 TEST(Detours, EachLeadsBackToTheStartOfItsProblem) {

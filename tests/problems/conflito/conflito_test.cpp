@@ -9,10 +9,13 @@
 
 #include "console/console.h"
 #include "console/sound.h"
+#include "support/screen_checks.h"
 #include "testing/scripted_platform.h"
 
 namespace crendox {
 namespace {
+
+using support::screen_with;
 
 using namespace std::string_literals;
 
@@ -31,23 +34,6 @@ bool play(Conflito& conflito) {
     } catch (const ScriptExhausted&) {
         return false;
     }
-}
-
-std::vector<std::string> screen_with(const std::map<int, std::string>& filled) {
-    std::vector<std::string> rows(kScreenRows);
-    for (const auto& [row, text] : filled) {
-        rows[static_cast<std::size_t>(row)] = text;
-    }
-    return rows;
-}
-
-std::vector<std::string> screen_of(const ScriptedPlatform& platform) {
-    std::vector<std::string> rows;
-    rows.reserve(kScreenRows);
-    for (int row = 0; row < kScreenRows; ++row) {
-        rows.push_back(platform.row(row));
-    }
-    return rows;
 }
 
 // How many names of each kind the stock rows still show at the kind's column.
@@ -77,7 +63,7 @@ TEST(Conflito, InstructionPageScrollsUpFromTheBottomAndWaitsForAKey) {
         sound_on = sound;
         Conflito conflito;
         EXPECT_FALSE(play(conflito));
-        EXPECT_EQ(screen_of(platform),
+        EXPECT_EQ(platform.rows(),
                   screen_with({
                       {15, "     > CONFLITO"},
                       {18, "     > Tens caes, gatos, passaros e vermes."},
@@ -101,14 +87,14 @@ TEST(Conflito, SceneShowsTheStockTheBaseLineAndTheHelpBar) {
     platform.attach();
     Conflito conflito;
     EXPECT_FALSE(play(conflito));
-    EXPECT_EQ(screen_of(platform), screen_with({
-                                       {10, kStockRow},
-                                       {11, kStockRow},
-                                       {12, kStockRow},
-                                       {13, base_line()},
-                                       {18, kPrompt},
-                                       {23, "   1,2,3,4 - COLOCAR"},
-                                   }));
+    EXPECT_EQ(platform.rows(), screen_with({
+                                   {10, kStockRow},
+                                   {11, kStockRow},
+                                   {12, kStockRow},
+                                   {13, base_line()},
+                                   {18, kPrompt},
+                                   {23, "   1,2,3,4 - COLOCAR"},
+                               }));
     const ScreenBuffer& screen = platform.buffer();
     for (const auto& [column, ink] : std::map<int, int>{{5, 2}, {13, 3}, {22, 4}, {34, 5}}) {
         EXPECT_EQ(screen.cell(12, column).ink, ink) << column;

@@ -11,18 +11,21 @@
 
 #include "console/console.h"
 #include "console/sound.h"
-#include "divisao_testing.h"
 #include "problems/divisao/divisao.h"
 #include "shell/program.h"
+#include "support/screen_checks.h"
 #include "testing/playthrough.h"
 #include "testing/solutions_crossing.h"
 
 namespace crendox {
 namespace {
 
-using divisao_testing::looks_the_same;
-using divisao_testing::play_until_keys_run_out;
-using divisao_testing::same_screen;
+using support::looks_the_same;
+using support::same_screen;
+
+bool play_until_keys_run_out(ScriptedPlatform& platform) {
+    return support::play_until_keys_run_out(platform, play_divisao);
+}
 
 constexpr std::string_view kFirstMove = "12";
 constexpr std::string_view kRestOfSolution = "233123122331";  // after the first move, 1 -> 2

@@ -7,15 +7,18 @@
 #include <vector>
 
 #include "console/console.h"
-#include "divisao_testing.h"
 #include "problems/divisao/divisao.h"
+#include "support/screen_checks.h"
 
 namespace crendox {
 namespace {
 
-using divisao_testing::Cells;
-using divisao_testing::expect_cells;
-using divisao_testing::play_until_keys_run_out;
+using support::Cells;
+using support::expect_cells;
+
+bool play_until_keys_run_out(ScriptedPlatform& platform) {
+    return support::play_until_keys_run_out(platform, play_divisao);
+}
 
 constexpr int kBlue = 1;
 constexpr int kGreen = 2;

@@ -9,16 +9,19 @@
 #include "console/sound.h"
 #include "problems/travessia/travessia.h"
 #include "shell/program.h"
+#include "support/screen_checks.h"
 #include "testing/playthrough.h"
 #include "testing/solutions_crossing.h"
-#include "travessia_testing.h"
 
 namespace crendox {
 namespace {
 
 using namespace std::string_view_literals;
-using travessia_testing::play_until_keys_run_out;
-using travessia_testing::same_screen;
+using support::same_screen;
+
+bool play_until_keys_run_out(ScriptedPlatform& platform) {
+    return support::play_until_keys_run_out(platform, play_travessia);
+}
 
 constexpr std::string_view kAllOnTheLeft = "- -RATO-GATO-CAO -";
 constexpr std::string_view kNobody = "- -    -    -    -";

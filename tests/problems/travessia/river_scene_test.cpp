@@ -9,14 +9,17 @@
 
 #include "console/console.h"
 #include "problems/travessia/travessia.h"
-#include "travessia_testing.h"
+#include "support/screen_checks.h"
 
 namespace crendox {
 namespace {
 
-using travessia_testing::Cells;
-using travessia_testing::expect_cells;
-using travessia_testing::play_until_keys_run_out;
+using support::Cells;
+using support::expect_cells;
+
+bool play_until_keys_run_out(ScriptedPlatform& platform) {
+    return support::play_until_keys_run_out(platform, play_travessia);
+}
 
 constexpr int kGrey = 7;
 constexpr int kGreen = 2;

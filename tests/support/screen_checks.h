@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "problems/travessia/travessia.h"
 #include "testing/scripted_platform.h"
 
-namespace crendox::travessia_testing {
+namespace crendox::support {
 
-// A run of cells that the river scene fixes: the glyphs from `column` on, in one ink and paper.
+// A run of cells that a screen fixes: the glyphs from `column` on, in one ink and paper.
 struct Cells {
     int row;
     int column;
@@ -37,16 +37,25 @@ inline void expect_cells(const ScriptedPlatform& platform, const std::vector<Cel
     }
 }
 
-// Plays the problem on `platform` until it returns (true) or the keys run out (false); the
-// screen is then as it was when the problem asked for the next key.
-inline bool play_until_keys_run_out(ScriptedPlatform& platform) {
+// Plays `play` on `platform` until it returns (true) or the keys run out (false); the screen
+// is then as it was when the program asked for the next key.
+inline bool play_until_keys_run_out(ScriptedPlatform& platform, void (*play)()) {
     platform.attach();
     try {
-        play_travessia();
+        play();
         return true;
     } catch (const ScriptExhausted&) {
         return false;
     }
+}
+
+// The whole screen, row by row, with the given rows filled and every other row empty.
+inline std::vector<std::string> screen_with(const std::map<int, std::string>& filled) {
+    std::vector<std::string> rows(kScreenRows);
+    for (const auto& [row, text] : filled) {
+        rows[static_cast<std::size_t>(row)] = text;
+    }
+    return rows;
 }
 
 inline bool same_screen(const ScreenBuffer& a, const ScreenBuffer& b) {
@@ -60,4 +69,19 @@ inline bool same_screen(const ScreenBuffer& a, const ScreenBuffer& b) {
     return a.cursor_row() == b.cursor_row() && a.cursor_column() == b.cursor_column();
 }
 
-}  // namespace crendox::travessia_testing
+// The same to the eye: a blank shows no ink, so only its paper has to match.
+inline bool looks_the_same(const ScreenBuffer& a, const ScreenBuffer& b) {
+    for (int row = 0; row < kScreenRows; ++row) {
+        for (int column = 0; column < kScreenColumns; ++column) {
+            const Cell& left = a.cell(row, column);
+            const Cell& right = b.cell(row, column);
+            const bool blank = left.glyph == ' ' && right.glyph == ' ';
+            if (left.glyph != right.glyph || left.paper != right.paper || (!blank && left.ink != right.ink)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace crendox::support
