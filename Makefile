@@ -6,7 +6,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
 BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev libx11-dev libpng-dev console-data
-TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth groff-base desktop-file-utils appstream
+PACKAGE_PACKAGES := dpkg-dev file
+TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth groff-base desktop-file-utils appstream \
+	$(PACKAGE_PACKAGES)
 BENCH_PACKAGES := libbenchmark-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 VALGRIND_PACKAGES := valgrind
@@ -98,6 +100,7 @@ uninstall:
 	{ cat $(BUILD_DIR)/install_manifest.txt; echo; } | sed '/^$$/d; s|^|$(DESTDIR)|' | xargs -d '\n' rm -fv
 
 package: build
+	@tools/ensure-deps $(PACKAGE_PACKAGES)
 	cd $(BUILD_DIR) && cpack -G DEB
 
 deps:

@@ -1,5 +1,5 @@
 // crendox-record: plays a key script on the scripted platform and writes what the speaker
-// played to a WAV file, and the final screen as text.
+// played to a WAV file, the final screen as text and, if asked, the whole run as an asciicast.
 
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio/render.h"
+#include "cast.h"
 #include "key_script.h"
 #include "png_screen.h"
 #include "record.h"
@@ -26,6 +27,7 @@ constexpr std::string_view kUsage = R"(usage: crendox-record [options] OUT.wav
   --rate HZ          the WAV's sample rate (default 48000)
   --screen FILE      write the final screen there as UTF-8 text (default: standard output)
   --png FILE         write the final screen there as the window shows it, a 720 x 400 PNG
+  --cast FILE        write the run there as an asciicast v2 recording, on the virtual clock
 In a key script every character is a key, except \n Enter, \e ESC, \t Tab, \b Backspace,
 \xHH the byte HH, \\ and \{ for themselves, and {up} {down} {left} {right} {home} {end}
 {pgup} {pgdn} {ins} {del} {f1}...{f10} for the extended keys.
@@ -37,6 +39,7 @@ struct Options {
     int rate = 48000;
     std::string screen_path;
     std::string png_path;
+    std::string cast_path;
     std::string wav_path;
 };
 
@@ -77,6 +80,8 @@ Options parse_options(const std::vector<std::string>& args) {
             options.screen_path = value();
         } else if (arg == "--png") {
             options.png_path = value();
+        } else if (arg == "--cast") {
+            options.cast_path = value();
         } else if (!arg.starts_with("-") && options.wav_path.empty()) {
             options.wav_path = arg;
         } else {
@@ -100,13 +105,33 @@ void write_file(const std::string& path, const std::string& bytes) {
     }
 }
 
+// Plays the options' run, writing its frames to the cast file when one is named.
+crendox::Recording record(const Options& options) {
+    std::ostringstream cast_text;
+    crendox::Cast cast(cast_text);
+    crendox::BlockObserver observer;
+    if (!options.cast_path.empty()) {
+        observer = [&cast](const crendox::ScreenBuffer& screen, std::int64_t now_ms) {
+            cast.capture(screen, now_ms);
+        };
+    }
+    crendox::Recording recording = options.victory_tune ? crendox::record_victory_tune(observer)
+                                                        : crendox::record_program(options.keys, observer);
+    if (!options.cast_path.empty()) {
+        // A program that ends shows its last screen without blocking again.
+        cast.capture(recording.screen, recording.end_ms);
+        cast.finish();
+        write_file(options.cast_path, cast_text.str());
+    }
+    return recording;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
         const Options options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
-        const crendox::Recording recording =
-            options.victory_tune ? crendox::record_victory_tune() : crendox::record_program(options.keys);
+        const crendox::Recording recording = record(options);
         const auto samples = crendox::render_speaker_log(recording.log, options.rate, recording.end_ms);
         std::ostringstream wav;
         crendox::write_wav(wav, samples, options.rate);

@@ -14,11 +14,18 @@ Recording recording_of(const ScriptedPlatform& platform, std::string ending) {
     return {platform.speaker_log(), platform.now_ms(), platform.buffer(), std::move(ending)};
 }
 
+void watch(ScriptedPlatform& platform, const BlockObserver& observer) {
+    if (observer) {
+        platform.on_block([&platform, &observer] { observer(platform.buffer(), platform.now_ms()); });
+    }
+}
+
 }  // namespace
 
-Recording record_program(std::string_view keys) {
+Recording record_program(std::string_view keys, const BlockObserver& observer) {
     ScriptedPlatform platform(keys);
     platform.set_time_limit_ms(kLongestRunMs);
+    watch(platform, observer);
     try {
         const RunOutcome outcome = run_scripted(platform);
         return recording_of(
@@ -29,9 +36,10 @@ Recording record_program(std::string_view keys) {
     }
 }
 
-Recording record_victory_tune() {
+Recording record_victory_tune(const BlockObserver& observer) {
     ScriptedPlatform platform;
     platform.attach();
+    watch(platform, observer);
     victory_tune();
     return recording_of(platform, "the victory tune is over");
 }

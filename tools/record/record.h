@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,12 @@ struct Recording {
     std::string ending;
 };
 
+// Shown the screen and the program time whenever the program is about to block.
+using BlockObserver = std::function<void(const ScreenBuffer&, std::int64_t now_ms)>;
+
 // The whole program, fed `keys` (already parsed), until it ends or asks for a key past them.
-[[nodiscard]] Recording record_program(std::string_view keys);
+[[nodiscard]] Recording record_program(std::string_view keys, const BlockObserver& observer = {});
 // The victory tune alone, with the sound on.
-[[nodiscard]] Recording record_victory_tune();
+[[nodiscard]] Recording record_victory_tune(const BlockObserver& observer = {});
 
 }  // namespace crendox

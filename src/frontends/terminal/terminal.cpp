@@ -16,8 +16,8 @@
 #include <system_error>
 #include <vector>
 
+#include "frontends/common/colours.h"
 #include "frontends/common/cp437.h"
-#include "frontends/terminal/colours.h"
 #include "frontends/terminal/pc_keys.h"
 #include "frontends/terminal/signals.h"
 

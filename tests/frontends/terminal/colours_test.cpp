@@ -1,4 +1,4 @@
-#include "frontends/terminal/colours.h"
+#include "frontends/common/colours.h"
 
 #include <gtest/gtest.h>
 
