@@ -35,7 +35,7 @@ class ConflitoCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
         const ScreenBuffer& screen = moment.platform.buffer();
-        if (!moment.key_was_read || !reads_at(screen, 18, 1, "COLOCAR O ANIMAL NUMERO...") ||
+        if (!moment.screen_changed || !reads_at(screen, 18, 1, "COLOCAR O ANIMAL NUMERO...") ||
             !reads_at(screen, 23, 0, "   1,2,3,4 - COLOCAR")) {
             return {};
         }

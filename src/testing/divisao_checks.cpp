@@ -27,7 +27,7 @@ class DivisaoCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
         const ScreenBuffer& screen = moment.platform.buffer();
-        if (!moment.key_was_read || !asks_for_a_move(screen)) {
+        if (!moment.screen_changed || !asks_for_a_move(screen)) {
             return {};
         }
         const std::optional<int> moves = number_at(screen, 1, static_cast<int>(kCounter.size()));

@@ -40,7 +40,7 @@ class HanoiCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
         const ScreenBuffer& screen = moment.platform.buffer();
-        if (!moment.key_was_read || !asks_for_a_move(screen)) {
+        if (!moment.screen_changed || !asks_for_a_move(screen)) {
             return {};
         }
         const std::optional<int> minimum = number_at(screen, 0, static_cast<int>(kMinimumLabel.size()));

@@ -13,8 +13,13 @@ InvariantWatch::InvariantWatch(ScriptedPlatform& platform, std::size_t block_lim
 InvariantWatch::~InvariantWatch() { platform_.on_block({}); }
 
 void InvariantWatch::check_now() {
-    const Moment moment{platform_, !keys_left_ || platform_.keys_left() != *keys_left_};
+    const bool key_was_read = !keys_left_ || platform_.keys_left() != *keys_left_;
     keys_left_ = platform_.keys_left();
+    const bool screen_changed = key_was_read && screen_at_last_key_ != platform_.screen_changes();
+    if (key_was_read) {
+        screen_at_last_key_ = platform_.screen_changes();
+    }
+    const Moment moment{platform_, key_was_read, screen_changed};
     for (NamedCheck& named : checks_) {
         const std::string fault = named.check->check(moment);
         if (!fault.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -25,10 +26,13 @@ struct BlockLimitReached : std::runtime_error {
 
 // What a rule looks at when the program blocks. A key read shows up at the next block as a key
 // gone from the script, so `key_was_read` marks the first block after each key: the screen is
-// then still as the player saw it while the key was awaited.
+// then still as the player saw it while the key was awaited. `screen_changed` tells, at such a
+// block, whether the screen differs from the one of the key before: a rule of the screen alone
+// that held then still holds.
 struct Moment {
     const ScriptedPlatform& platform;
     bool key_was_read;
+    bool screen_changed;
 };
 
 // One rule checked whenever the program blocks. A check may remember what it saw at earlier
@@ -85,6 +89,7 @@ private:
     std::size_t block_limit_;
     std::size_t blocks_ = 0;
     std::optional<std::size_t> keys_left_;
+    std::optional<std::uint64_t> screen_at_last_key_;
 };
 
 }  // namespace crendox

@@ -80,7 +80,7 @@ class TransporteCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
         const ScreenBuffer& screen = moment.platform.buffer();
-        if (!moment.key_was_read || !waits_on_the_board(screen)) {
+        if (!moment.screen_changed || !waits_on_the_board(screen)) {
             return {};
         }
         const int cursor_row = (screen.cursor_row() - 1) / 4;

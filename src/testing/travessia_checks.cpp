@@ -30,7 +30,7 @@ public:
         const ScreenBuffer& screen = moment.platform.buffer();
         const bool unloading = reads_at(screen, 9, 5, "QUE TIRO DO BARCO ?   ");
         const bool loading = reads_at(screen, 9, 5, "QUE PONHO NO BARCO ?  ");
-        if (!moment.key_was_read || !(unloading || loading) ||
+        if (!moment.screen_changed || !(unloading || loading) ||
             !reads_at(screen, 23, 0, "   1,2,3 - COLOCAR/RETIRAR    SPACE - ATRAVESSAR")) {
             return {};
         }
