@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "testing/invariants.h"
 
@@ -13,6 +14,12 @@ std::unique_ptr<StateCheck> make_speaker_check();
 std::unique_ptr<StateCheck> make_silent_key_read_check();
 std::unique_ptr<StateCheck> make_clock_check();
 std::unique_ptr<StateCheck> make_menu_check();
+
+// The general rules on their own, so that a test can hand them what the platform never lets
+// happen: what is wrong, or an empty string while the rule holds.
+[[nodiscard]] std::string cursor_fault(int row, int column);
+[[nodiscard]] std::string cell_fault(const Cell& cell, bool colours_on);
+[[nodiscard]] std::string tone_fault(int hz);
 
 // One per problem, in files of their own.
 std::unique_ptr<StateCheck> make_travessia_check();

@@ -1,5 +1,9 @@
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,50 +25,45 @@ std::string at_cell(int row, int column) {
     return " at row " + std::to_string(row) + ", column " + std::to_string(column);
 }
 
-// The cursor on the screen and every colour in range: ink 0-15 on paper 0-7, and only grey on
-// black while the colours are switched off.
+// The only control bytes the program draws: the arrows of the sliding board's help line. Any
+// other, such as the 0 before an extended key, Escape or Enter, is a key echoed raw.
+constexpr bool is_drawn_arrow(std::uint8_t glyph) {
+    return glyph == 0x10 || glyph == 0x11 || glyph == 0x1E || glyph == 0x1F;
+}
+
+// A byte the program draws, in ink 0-15 on paper 0-7, and only grey on black while the colours
+// are switched off.
+constexpr bool is_valid(const Cell& cell, bool colours_on) {
+    return (cell.glyph >= 0x20 || is_drawn_arrow(cell.glyph)) && cell.ink <= kHighestInk &&
+           cell.paper <= kHighestPaper && (colours_on || (cell.ink == kGreyInk && cell.paper == 0));
+}
+
+// The cursor and the current colours at every block; every cell whenever a key meets a
+// changed screen.
 class ScreenCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
         const ScreenBuffer& screen = moment.platform.buffer();
-        if (screen.cursor_row() < 0 || screen.cursor_row() >= kScreenRows || screen.cursor_column() < 0 ||
-            screen.cursor_column() >= kScreenColumns) {
-            return "the cursor is off the screen" + at_cell(screen.cursor_row(), screen.cursor_column());
+        std::string fault = cursor_fault(screen.cursor_row(), screen.cursor_column());
+        if (fault.empty()) {
+            fault = cell_fault(
+                Cell{' ', static_cast<std::uint8_t>(screen.ink()), static_cast<std::uint8_t>(screen.paper())},
+                colour_on);
+            fault = fault.empty() ? fault : "the console draws in " + fault;
         }
-        const Cell current{' ', static_cast<std::uint8_t>(screen.ink()),
-                           static_cast<std::uint8_t>(screen.paper())};
-        if (screen.ink() < 0 || screen.ink() > kHighestInk || screen.paper() < 0 ||
-            screen.paper() > kHighestPaper || !allowed(current)) {
-            return switch_note() + "the console draws in " + colours_of(current);
+        if (!fault.empty() || !moment.screen_changed) {
+            return fault;
         }
-        if (!moment.key_was_read || keys_read_++ % kKeysPerScan != 0) {
+        const std::span<const Cell> cells = screen.cells();
+        const auto invalid =
+            std::ranges::find_if(cells, [](const Cell& cell) { return !is_valid(cell, colour_on); });
+        if (invalid == cells.end()) {
             return {};
         }
-        for (int row = 0; row < kScreenRows; ++row) {
-            for (int column = 0; column < kScreenColumns; ++column) {
-                const Cell& cell = screen.cell(row, column);
-                if (cell.ink > kHighestInk || cell.paper > kHighestPaper || !allowed(cell)) {
-                    return switch_note() + "a cell has " + colours_of(cell) + at_cell(row, column);
-                }
-            }
-        }
-        return {};
+        const auto index = static_cast<int>(invalid - cells.begin());
+        return "the cell" + at_cell(index / kScreenColumns, index % kScreenColumns) + " holds " +
+               cell_fault(*invalid, colour_on);
     }
-
-private:
-    static bool allowed(const Cell& cell) { return colour_on || (cell.ink == kGreyInk && cell.paper == 0); }
-
-    static std::string switch_note() { return colour_on ? "" : "with the colours off, "; }
-
-    static std::string colours_of(const Cell& cell) {
-        return "ink " + std::to_string(cell.ink) + " on paper " + std::to_string(cell.paper);
-    }
-
-    // A colour out of place stays on the screen, so looking at every fourth key finds it in time
-    // at a quarter of the cost.
-    static constexpr int kKeysPerScan = 4;
-
-    int keys_read_ = 0;
 };
 
 // Each place holds its own digit or 'x'; a digit turns into 'x' once, one choice at a time,
@@ -104,15 +103,15 @@ private:
     std::optional<std::string> earlier_;
 };
 
-// Tones of 19 to 65,535 Hz in the order of time, and none once the sound has been switched off.
+// Tones in the speaker's range in the order of time, and none once the sound has been switched off.
 class SpeakerCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
         const std::vector<SpeakerEvent>& log = moment.platform.speaker_log();
         for (; seen_ < log.size(); ++seen_) {
             const SpeakerEvent& event = log[seen_];
-            if (event.hz != 0 && (event.hz < Speaker::kLowestAudibleHz || event.hz > Speaker::kHighestHz)) {
-                return "the speaker was started at " + std::to_string(event.hz) + " Hz";
+            if (std::string fault = tone_fault(event.hz); !fault.empty()) {
+                return fault;
             }
             if (event.time_ms < last_time_ms_ || event.time_ms > moment.platform.now_ms()) {
                 return "a speaker event stands at " + std::to_string(event.time_ms) +
@@ -220,6 +219,34 @@ private:
 };
 
 }  // namespace
+
+std::string cursor_fault(int row, int column) {
+    if (row >= 0 && row < kScreenRows && column >= 0 && column < kScreenColumns) {
+        return {};
+    }
+    return "the cursor is off the screen" + at_cell(row, column);
+}
+
+std::string cell_fault(const Cell& cell, bool colours_on) {
+    if (is_valid(cell, colours_on)) {
+        return {};
+    }
+    if (cell.glyph < 0x20 && !is_drawn_arrow(cell.glyph)) {
+        std::array<char, 5> code{};
+        std::snprintf(code.data(), code.size(), "0x%02X", cell.glyph);
+        return "the control byte " + std::string(code.data());
+    }
+    const bool in_range = cell.ink <= kHighestInk && cell.paper <= kHighestPaper;
+    return "ink " + std::to_string(cell.ink) + " on paper " + std::to_string(cell.paper) +
+           (in_range ? " with the colours off" : ", out of range");
+}
+
+std::string tone_fault(int hz) {
+    if (hz == 0 || (hz >= Speaker::kLowestAudibleHz && hz <= Speaker::kHighestHz)) {
+        return {};
+    }
+    return "the speaker was started at " + std::to_string(hz) + " Hz";
+}
 
 std::unique_ptr<StateCheck> make_screen_check() { return std::make_unique<ScreenCheck>(); }
 std::unique_ptr<StateCheck> make_progress_check() { return std::make_unique<ProgressCheck>(); }

@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "shell/program.h"
+#include "testing/checks.h"
 #include "testing/invariants.h"
 #include "testing/playthrough.h"
 #include "testing/random_playthrough.h"
@@ -100,7 +101,12 @@ std::vector<Fault> faults() {
              platform.set_ink(7);
              watch.check_now();
          },
-         "ink 12 on paper 0 at row 0, column 0"},
+         "the cell at row 0, column 0 holds ink 12 on paper 0 with the colours off"},
+        {"a key echoed raw",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "", 3, 9, "\x1b");
+         },
+         "the cell at row 3, column 9 holds the control byte 0x1B"},
         {"whisky out of thin air",
          [](ScriptedPlatform& platform, InvariantWatch& watch) {
              reach_and_draw(platform, watch, "2 ", 12, 28, std::string(17, '#'));
@@ -215,6 +221,39 @@ TEST_P(BrokenRule, IsReportedByName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, BrokenRule, testing::ValuesIn(faults()), test_name);
+
+// The rules that guard the platform's own model, handed what the model never lets happen, and
+// the edges it does let happen.
+TEST(GeneralRules, ReportOnlyWhatLiesOutOfRange) {
+    struct Case {
+        std::string_view name;
+        std::string fault;
+        std::string_view reported;  // empty: the rule holds
+    };
+    const std::vector<Case> cases{
+        {"cursor in the last cell", cursor_fault(kScreenRows - 1, kScreenColumns - 1), ""},
+        {"cursor below the screen", cursor_fault(kScreenRows, 0), "off the screen at row 25, column 0"},
+        {"cursor left of the screen", cursor_fault(0, -1), "off the screen at row 0, column -1"},
+        {"brightest ink on the last paper", cell_fault(Cell{0xDB, 15, 7}, true), ""},
+        {"ink 16", cell_fault(Cell{'A', 16, 0}, true), "ink 16 on paper 0, out of range"},
+        {"paper 8 with the colours off", cell_fault(Cell{'A', 7, 8}, false),
+         "ink 7 on paper 8, out of range"},
+        {"the board's arrows", cell_fault(Cell{0x1E, 7, 0}, false), ""},
+        {"the 0 before an extended key", cell_fault(Cell{0, 7, 0}, true), "the control byte 0x00"},
+        {"the lowest tone", tone_fault(Speaker::kLowestAudibleHz), ""},
+        {"the highest tone", tone_fault(Speaker::kHighestHz), ""},
+        {"silence", tone_fault(0), ""},
+        {"a tone too low to sound", tone_fault(18), "started at 18 Hz"},
+        {"a tone past the highest", tone_fault(65'536), "started at 65536 Hz"},
+    };
+    for (const Case& rule : cases) {
+        if (rule.reported.empty()) {
+            EXPECT_EQ(rule.fault, "") << rule.name;
+        } else {
+            EXPECT_NE(rule.fault.find(rule.reported), std::string::npos) << rule.name << ": " << rule.fault;
+        }
+    }
+}
 
 // The screen on which a run waits once its keys have run out.
 std::vector<std::string> screen_after(std::string_view keys) {
