@@ -33,6 +33,18 @@ std::string picture_of(int disc) {
     return picture;
 }
 
+// The pictures of a bare level and of discs 1 to 10, drawn once.
+const std::array<std::string, kLevels + 1>& level_pictures() {
+    static const std::array<std::string, kLevels + 1> kPictures = [] {
+        std::array<std::string, kLevels + 1> pictures;
+        for (int disc = 0; disc <= kLevels; ++disc) {
+            pictures[static_cast<std::size_t>(disc)] = picture_of(disc);
+        }
+        return pictures;
+    }();
+    return kPictures;
+}
+
 // While the towers ask for a move, the screen shows what the rules allow: on each pole discs
 // that shrink upwards with bare levels above them, each of the n discs exactly once, no tower
 // yet complete on pole 2 or 3, and a count no higher than the running limit 2^(n+1).
@@ -99,10 +111,11 @@ private:
         std::vector<int> stack;
         bool bare_level_seen = false;
         for (int level = 1; level <= kLevels; ++level) {
-            const std::string shown = text_at(screen, 14 - level, column, kPictureWidth);
             int disc = -1;
             for (int d = 0; d <= kLevels && disc < 0; ++d) {
-                disc = shown == picture_of(d) ? d : -1;
+                disc = reads_at(screen, 14 - level, column, level_pictures()[static_cast<std::size_t>(d)])
+                           ? d
+                           : -1;
             }
             if (disc < 0 || (disc > 0 && (bare_level_seen || (!stack.empty() && disc >= stack.back())))) {
                 return std::nullopt;
