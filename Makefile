@@ -61,7 +61,7 @@ fuzz: deps
 	$(FUZZ_DIR)/fuzz/crendox-fuzz-seeds seeds $(FUZZ_DIR)/seeds
 	$(FUZZ_DIR)/fuzz/crendox-fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=20 \
 		-print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_FLAGS) \
-		$(FUZZ_DIR)/corpus fuzz/corpus $(FUZZ_DIR)/seeds
+		$(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds
 
 # A thousand whole playthroughs with random valid choices in one process, memory measured.
 soak: test-deps build
