@@ -10,6 +10,15 @@ PACKAGE_PACKAGES := dpkg-dev file
 TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth groff-base desktop-file-utils appstream \
 	$(PACKAGE_PACKAGES)
 BENCH_PACKAGES := libbenchmark-dev xvfb
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+VALGRIND_PACKAGES := valgrind
+
+# The fuzzer runs for FUZZ_SECONDS; FUZZ_FLAGS passes more libFuzzer options (say -fork=4).
+FUZZ_SECONDS ?= 60
+FUZZ_FLAGS ?=
+FUZZ_DIR := $(BUILD_DIR)-fuzz
+SOAK_PLAYTHROUGHS ?= 1000
+
 # The browser build (the font from console-data; Debian's emscripten needs acorn among the
 # system's node modules; python3 serves the page) and the browser its test drives.
 WEB_PACKAGES := cmake make console-data emscripten node-acorn python3
@@ -20,7 +29,8 @@ WEB_HOST_FILES := -DCRENDOX_CONSOLE_FONT=/usr/share/consolefonts/default8x16.psf
     -DCRENDOX_CP437_MAP=/usr/share/consoletrans/cp437.sfm.gz
 WEB_PORT ?= 8080
 
-.PHONY: build run run-window test bench deps test-deps web web-deps serve-web install uninstall package format format-check lint clean
+.PHONY: build run run-window test bench fuzz soak valgrind deps test-deps web web-deps serve-web install \
+	uninstall package format format-check lint clean
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
@@ -41,6 +51,28 @@ bench: deps
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS)
 	$(BUILD_DIR)-bench/bench/crendox-bench-hot
 	$(BUILD_DIR)-bench/bench/crendox-bench-report
+
+# The whole program on scripted keys under libFuzzer, AddressSanitizer and UBSan; new inputs
+# gather in $(FUZZ_DIR)/corpus, crashes land in $(FUZZ_DIR) as crash-* files.
+fuzz: deps
+	@tools/ensure-deps $(FUZZ_PACKAGES)
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCRENDOX_FUZZ=ON -DCRENDOX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target crendox-fuzz crendox-fuzz-seeds
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds
+	$(FUZZ_DIR)/fuzz/crendox-fuzz-seeds seeds $(FUZZ_DIR)/seeds
+	$(FUZZ_DIR)/fuzz/crendox-fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=20 \
+		-print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_FLAGS) \
+		$(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds
+
+# A thousand whole playthroughs with random valid choices in one process, memory measured.
+soak: test-deps build
+	./$(BUILD_DIR)/tests/soak/crendox-soak $(SOAK_PLAYTHROUGHS)
+
+# One playthrough of every problem up to the finale under valgrind: no error, no leak.
+valgrind: test-deps build
+	@tools/ensure-deps $(VALGRIND_PACKAGES)
+	valgrind --error-exitcode=1 --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
+		./$(BUILD_DIR)/tests/soak/crendox-soak --whole 1
 
 # emscripten's tools run on node and look for acorn where Debian puts node modules, which a
 # node installed from elsewhere does not search.
@@ -88,4 +120,4 @@ lint: build
 	clang-tidy -p $(BUILD_DIR) --quiet $$(git ls-files 'src/*.cpp')
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-asan $(WEB_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-asan $(WEB_BUILD_DIR) $(FUZZ_DIR)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,8 @@ public:
     [[nodiscard]] int ink() const { return ink_; }
     [[nodiscard]] int paper() const { return paper_; }
     [[nodiscard]] const Cell& cell(int row, int column) const;
+    // Every cell, row after row, for readers that look at the whole screen.
+    [[nodiscard]] std::span<const Cell> cells() const { return cells_; }
     // The glyph bytes of one row, trailing blanks removed.
     [[nodiscard]] std::string row_text(int row) const;
 

@@ -1,0 +1,111 @@
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "testing/checks.h"
+#include "testing/screen_reading.h"
+
+namespace crendox {
+
+namespace {
+
+struct Kind {
+    std::string_view stock_name;
+    int stock_column;
+    std::string_view queue_name;
+};
+
+constexpr std::array<Kind, 4> kKindsShown{{
+    {"CAO", 5, "CAO-"},
+    {"GATO", 13, "GATO-"},
+    {"PASSARO", 22, "PASSARO-"},
+    {"MINHOCA", 34, "MINHOCA-"},
+}};
+constexpr int kStockRow = 10;
+constexpr int kQueueRow = 15;
+constexpr int kPerKind = 3;
+constexpr int kQueueSpaces = 12;
+
+// While the queue asks for an animal, the screen shows what its rules allow: a queue of fewer
+// than twelve with no animal behind its own kind or a neighbouring one, at most three of a
+// kind, and the stock rows holding exactly the animals not yet placed.
+class ConflitoCheck final : public StateCheck {
+public:
+    std::string check(const Moment& moment) override {
+        const ScreenBuffer& screen = moment.platform.buffer();
+        if (!moment.screen_changed || !reads_at(screen, 18, 1, "COLOCAR O ANIMAL NUMERO...") ||
+            !reads_at(screen, 23, 0, "   1,2,3,4 - COLOCAR")) {
+            return {};
+        }
+        const std::optional<std::vector<int>> queue = read_queue(screen);
+        if (!queue) {
+            return "the queue row reads \"" + text_at(screen, kQueueRow, 0, kScreenColumns) + "\"";
+        }
+        if (queue->size() >= static_cast<std::size_t>(kQueueSpaces)) {
+            return "a full queue still asks for an animal";
+        }
+        for (std::size_t i = 1; i < queue->size(); ++i) {
+            if (std::abs((*queue)[i] - (*queue)[i - 1]) < 2) {
+                return "the queue goes on after a conflict at place " + std::to_string(i + 1);
+            }
+        }
+        for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
+            int placed = 0;
+            for (const int kind : *queue) {
+                placed += kind == static_cast<int>(k) + 1 ? 1 : 0;
+            }
+            if (placed > kPerKind) {
+                return std::string(kKindsShown[k].stock_name) + " is placed " + std::to_string(placed) +
+                       " times";
+            }
+            if (!stock_shows(screen, kKindsShown[k], kPerKind - placed)) {
+                return "the stock of " + std::string(kKindsShown[k].stock_name) + " does not show the " +
+                       std::to_string(kPerKind - placed) + " left";
+            }
+        }
+        return {};
+    }
+
+private:
+    // The kinds named on the queue row, from column 0, blanks after them.
+    static std::optional<std::vector<int>> read_queue(const ScreenBuffer& screen) {
+        std::vector<int> queue;
+        int column = 0;
+        for (bool named = true; named;) {
+            named = false;
+            for (std::size_t k = 0; k < kKindsShown.size() && !named; ++k) {
+                if (reads_at(screen, kQueueRow, column, kKindsShown[k].queue_name)) {
+                    queue.push_back(static_cast<int>(k) + 1);
+                    column += static_cast<int>(kKindsShown[k].queue_name.size());
+                    named = true;
+                }
+            }
+        }
+        if (text_at(screen, kQueueRow, column, kScreenColumns) != std::string(kScreenColumns - column, ' ')) {
+            return std::nullopt;
+        }
+        return queue;
+    }
+
+    // The names still in stock stand on the lowest rows; the ones placed were erased from the top.
+    static bool stock_shows(const ScreenBuffer& screen, const Kind& kind, int left) {
+        const auto width = static_cast<int>(kind.stock_name.size());
+        for (int i = 0; i < kPerKind; ++i) {
+            const std::string shown = text_at(screen, kStockRow + i, kind.stock_column, width);
+            const bool in_stock = i >= kPerKind - left;
+            if (shown !=
+                (in_stock ? std::string(kind.stock_name) : std::string(kind.stock_name.size(), ' '))) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<StateCheck> make_conflito_check() { return std::make_unique<ConflitoCheck>(); }
+
+}  // namespace crendox

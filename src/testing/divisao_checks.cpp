@@ -1,0 +1,88 @@
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "testing/checks.h"
+#include "testing/screen_reading.h"
+
+namespace crendox {
+
+namespace {
+
+struct VesselPlace {
+    int left_column;
+    int capacity;
+};
+
+constexpr std::array<VesselPlace, 3> kVesselPlaces{{{1, 8}, {27, 5}, {53, 3}}};
+constexpr std::uint8_t kWall = 0xB3;
+constexpr int kLevelWidth = 17;
+constexpr int kBottomRow = 13;
+constexpr int kWhisky = 8;
+constexpr int kLastCreditedMove = 15;
+
+// While the pouring asks for a move, the screen shows what its rules allow: a count of 0 to
+// 15 moves, and vessels filled from the bottom, none beyond its capacity, 8 measures in all.
+class DivisaoCheck final : public StateCheck {
+public:
+    std::string check(const Moment& moment) override {
+        const ScreenBuffer& screen = moment.platform.buffer();
+        if (!moment.screen_changed || !asks_for_a_move(screen)) {
+            return {};
+        }
+        const std::optional<int> moves = number_at(screen, 1, static_cast<int>(kCounter.size()));
+        if (!moves || *moves > kLastCreditedMove) {
+            return "the pouring asks for a move with the count reading \"" + text_at(screen, 1, 0, 24) + "\"";
+        }
+        int whisky = 0;
+        for (std::size_t v = 0; v < kVesselPlaces.size(); ++v) {
+            const std::optional<int> content = content_of(screen, kVesselPlaces[v]);
+            if (!content) {
+                return "vessel " + std::to_string(v + 1) + " is not drawn as levels filled from the bottom";
+            }
+            whisky += *content;
+        }
+        if (whisky != kWhisky) {
+            return "the vessels hold " + std::to_string(whisky) + " measures";
+        }
+        return {};
+    }
+
+private:
+    static constexpr std::string_view kCounter = "movimento  actual : ";
+
+    static bool asks_for_a_move(const ScreenBuffer& screen) {
+        return reads_at(screen, 0, 0, "movimentos minimos: 7") && reads_at(screen, 1, 0, kCounter) &&
+               (reads_at(screen, 15, 1, "MOVER DO RECIPIENTE NUMERO...") ||
+                (reads_at(screen, 15, 1, "DE ") && reads_at(screen, 15, 5, " PARA O RECIPIENTE NUMERO...")));
+    }
+
+    // The full levels of a vessel, when each of its levels is whole and the full ones lie below
+    // the empty ones.
+    static std::optional<int> content_of(const ScreenBuffer& screen, const VesselPlace& place) {
+        int content = 0;
+        bool empty_level_seen = false;
+        for (int level = 1; level <= place.capacity; ++level) {
+            const int row = kBottomRow - level;
+            const std::string inside = text_at(screen, row, place.left_column + 1, kLevelWidth);
+            if (screen.cell(row, place.left_column).glyph != kWall ||
+                screen.cell(row, place.left_column + kLevelWidth + 1).glyph != kWall) {
+                return std::nullopt;
+            }
+            if (inside == std::string(kLevelWidth, '#') && !empty_level_seen) {
+                ++content;
+            } else if (inside == std::string(kLevelWidth, ' ')) {
+                empty_level_seen = true;
+            } else {
+                return std::nullopt;
+            }
+        }
+        return content;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<StateCheck> make_divisao_check() { return std::make_unique<DivisaoCheck>(); }
+
+}  // namespace crendox

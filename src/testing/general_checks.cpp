@@ -1,0 +1,258 @@
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "shell/program.h"
+#include "testing/checks.h"
+#include "testing/screen_reading.h"
+
+namespace crendox {
+
+namespace {
+
+constexpr int kHighestInk = 15;
+constexpr int kHighestPaper = 7;
+constexpr int kGreyInk = 7;
+constexpr std::size_t kProblemCount = 5;
+
+std::string at_cell(int row, int column) {
+    return " at row " + std::to_string(row) + ", column " + std::to_string(column);
+}
+
+// The only control bytes the program draws: the arrows of the sliding board's help line. Any
+// other, such as the 0 before an extended key, Escape or Enter, is a key echoed raw.
+constexpr bool is_drawn_arrow(std::uint8_t glyph) {
+    return glyph == 0x10 || glyph == 0x11 || glyph == 0x1E || glyph == 0x1F;
+}
+
+// A byte the program draws, in ink 0-15 on paper 0-7, and only grey on black while the colours
+// are switched off.
+constexpr bool is_valid(const Cell& cell, bool colours_on) {
+    return (cell.glyph >= 0x20 || is_drawn_arrow(cell.glyph)) && cell.ink <= kHighestInk &&
+           cell.paper <= kHighestPaper && (colours_on || (cell.ink == kGreyInk && cell.paper == 0));
+}
+
+// The cursor and the current colours at every block; every cell whenever a key meets a
+// changed screen.
+class ScreenCheck final : public StateCheck {
+public:
+    std::string check(const Moment& moment) override {
+        const ScreenBuffer& screen = moment.platform.buffer();
+        std::string fault = cursor_fault(screen.cursor_row(), screen.cursor_column());
+        if (fault.empty()) {
+            fault = cell_fault(
+                Cell{' ', static_cast<std::uint8_t>(screen.ink()), static_cast<std::uint8_t>(screen.paper())},
+                colour_on);
+            fault = fault.empty() ? fault : "the console draws in " + fault;
+        }
+        if (!fault.empty() || !moment.screen_changed) {
+            return fault;
+        }
+        const std::span<const Cell> cells = screen.cells();
+        const auto invalid =
+            std::ranges::find_if(cells, [](const Cell& cell) { return !is_valid(cell, colour_on); });
+        if (invalid == cells.end()) {
+            return {};
+        }
+        const auto index = static_cast<int>(invalid - cells.begin());
+        return "the cell" + at_cell(index / kScreenColumns, index % kScreenColumns) + " holds " +
+               cell_fault(*invalid, colour_on);
+    }
+};
+
+// Each place holds its own digit or 'x'; a digit turns into 'x' once, one choice at a time,
+// and never comes back.
+class ProgressCheck final : public StateCheck {
+public:
+    std::string check(const Moment& /*moment*/) override {
+        if (earlier_ && progress == *earlier_) {
+            return {};
+        }
+        if (progress.size() != kProblemCount) {
+            return "the record \"" + progress + "\" does not have five places";
+        }
+        for (std::size_t i = 0; i < kProblemCount; ++i) {
+            const char own_digit = static_cast<char>('1' + i);
+            if (progress[i] != own_digit && progress[i] != 'x') {
+                return "the record \"" + progress + "\" holds a stranger in place " + std::to_string(i + 1);
+            }
+        }
+        if (earlier_) {
+            int changed = 0;
+            for (std::size_t i = 0; i < kProblemCount; ++i) {
+                if ((*earlier_)[i] == 'x' && progress[i] != 'x') {
+                    return "the record went back from \"" + *earlier_ + "\" to \"" + progress + "\"";
+                }
+                changed += (*earlier_)[i] != progress[i] ? 1 : 0;
+            }
+            if (changed > 1) {
+                return "the record jumped from \"" + *earlier_ + "\" to \"" + progress + "\"";
+            }
+        }
+        earlier_ = progress;
+        return {};
+    }
+
+private:
+    std::optional<std::string> earlier_;
+};
+
+// Tones in the speaker's range in the order of time, and none once the sound has been switched off.
+class SpeakerCheck final : public StateCheck {
+public:
+    std::string check(const Moment& moment) override {
+        const std::vector<SpeakerEvent>& log = moment.platform.speaker_log();
+        for (; seen_ < log.size(); ++seen_) {
+            const SpeakerEvent& event = log[seen_];
+            if (std::string fault = tone_fault(event.hz); !fault.empty()) {
+                return fault;
+            }
+            if (event.time_ms < last_time_ms_ || event.time_ms > moment.platform.now_ms()) {
+                return "a speaker event stands at " + std::to_string(event.time_ms) +
+                       " ms, out of time order";
+            }
+            if (event.hz != 0 && !sound_was_on_ && !sound_on) {
+                return "a tone of " + std::to_string(event.hz) + " Hz with the sound off";
+            }
+            last_time_ms_ = event.time_ms;
+        }
+        sound_was_on_ = sound_on;
+        return {};
+    }
+
+private:
+    std::size_t seen_ = 0;
+    std::int64_t last_time_ms_ = 0;
+    bool sound_was_on_ = true;
+};
+
+// No tone is left sounding while the program waits for a key: the block before a key was
+// read is the key read itself.
+class SilentKeyReadCheck final : public StateCheck {
+public:
+    std::string check(const Moment& moment) override {
+        if (moment.key_was_read && hz_at_last_block_ != 0) {
+            return "a key was awaited with " + std::to_string(hz_at_last_block_) + " Hz sounding";
+        }
+        hz_at_last_block_ = moment.platform.sounding_hz();
+        return {};
+    }
+
+private:
+    int hz_at_last_block_ = 0;
+};
+
+// The clock never goes back, and the program never waits on for ten minutes without reading a
+// key: its longest stretch, a typed page, takes well under a minute.
+class ClockCheck final : public StateCheck {
+public:
+    std::string check(const Moment& moment) override {
+        const std::int64_t now_ms = moment.platform.now_ms();
+        if (now_ms < last_ms_) {
+            return "the clock went back from " + std::to_string(last_ms_) + " to " + std::to_string(now_ms) +
+                   " ms";
+        }
+        last_ms_ = now_ms;
+        if (moment.key_was_read) {
+            last_key_ms_ = now_ms;
+        }
+        if (now_ms - last_key_ms_ > kLongestWaitMs) {
+            return "the program has waited " + std::to_string(now_ms - last_key_ms_) +
+                   " ms without reading a key";
+        }
+        return {};
+    }
+
+private:
+    static constexpr std::int64_t kLongestWaitMs = 10LL * 60 * 1000;
+
+    std::int64_t last_ms_ = 0;
+    std::int64_t last_key_ms_ = 0;
+};
+
+// Whenever the menu waits for its digit, it lists exactly the problems the record has not marked.
+class MenuCheck final : public StateCheck {
+public:
+    std::string check(const Moment& moment) override {
+        const ScreenBuffer& screen = moment.platform.buffer();
+        if (!moment.key_was_read || screen.cursor_row() != kScreenRows - 1 ||
+            screen.cursor_column() != static_cast<int>(kPrompt.size()) ||
+            !row_reads(screen, kScreenRows - 1, kPrompt) || progress.size() != kProblemCount) {
+            return {};
+        }
+        const std::vector<std::string> expected = expected_rows();
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const int row = static_cast<int>(i);
+            if (!row_reads(screen, row, expected[i])) {
+                return "the menu shows \"" + moment.platform.row(row) + "\" on row " + std::to_string(row) +
+                       " where \"" + expected[i] + "\" belongs, with the record \"" + progress + "\"";
+            }
+        }
+        return {};
+    }
+
+private:
+    static constexpr std::string_view kPrompt = "QUE QUERES? ";
+
+    static std::vector<std::string> expected_rows() {
+        static constexpr std::array<std::string_view, kProblemCount> kLines{
+            "  1 - Travessia", "  2 - Divisao", "  3 - Conflito", "  4 - Hanoi", "  5 - Transporte"};
+        std::vector<std::string> listed;
+        for (std::size_t i = 0; i < kProblemCount; ++i) {
+            if (progress[i] != 'x') {
+                listed.emplace_back(kLines[i]);
+            }
+        }
+        std::vector<std::string> rows(static_cast<std::size_t>(kScreenRows) - 6 - listed.size());
+        rows.emplace_back(" PROBLEMAS DISPONIVEIS:");
+        rows.emplace_back();
+        rows.insert(rows.end(), listed.begin(), listed.end());
+        rows.insert(rows.end(), {"  6 - Armadilha", "  0 - abandonar", "", "QUE QUERES?"});
+        return rows;
+    }
+};
+
+}  // namespace
+
+std::string cursor_fault(int row, int column) {
+    if (row >= 0 && row < kScreenRows && column >= 0 && column < kScreenColumns) {
+        return {};
+    }
+    return "the cursor is off the screen" + at_cell(row, column);
+}
+
+std::string cell_fault(const Cell& cell, bool colours_on) {
+    if (is_valid(cell, colours_on)) {
+        return {};
+    }
+    if (cell.glyph < 0x20 && !is_drawn_arrow(cell.glyph)) {
+        std::array<char, 5> code{};
+        std::snprintf(code.data(), code.size(), "0x%02X", cell.glyph);
+        return "the control byte " + std::string(code.data());
+    }
+    const bool in_range = cell.ink <= kHighestInk && cell.paper <= kHighestPaper;
+    return "ink " + std::to_string(cell.ink) + " on paper " + std::to_string(cell.paper) +
+           (in_range ? " with the colours off" : ", out of range");
+}
+
+std::string tone_fault(int hz) {
+    if (hz == 0 || (hz >= Speaker::kLowestAudibleHz && hz <= Speaker::kHighestHz)) {
+        return {};
+    }
+    return "the speaker was started at " + std::to_string(hz) + " Hz";
+}
+
+std::unique_ptr<StateCheck> make_screen_check() { return std::make_unique<ScreenCheck>(); }
+std::unique_ptr<StateCheck> make_progress_check() { return std::make_unique<ProgressCheck>(); }
+std::unique_ptr<StateCheck> make_speaker_check() { return std::make_unique<SpeakerCheck>(); }
+std::unique_ptr<StateCheck> make_silent_key_read_check() { return std::make_unique<SilentKeyReadCheck>(); }
+std::unique_ptr<StateCheck> make_clock_check() { return std::make_unique<ClockCheck>(); }
+std::unique_ptr<StateCheck> make_menu_check() { return std::make_unique<MenuCheck>(); }
+
+}  // namespace crendox

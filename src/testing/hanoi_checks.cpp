@@ -1,0 +1,137 @@
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "testing/checks.h"
+#include "testing/screen_reading.h"
+
+namespace crendox {
+
+namespace {
+
+constexpr std::array<int, 3> kPoleColumns{1, 27, 53};
+constexpr int kLevels = 10;
+constexpr int kPictureWidth = 19;
+constexpr std::uint8_t kPole = 0xB3;
+constexpr std::uint8_t kDisc = 0xDF;
+
+// The picture of a bare level (0) or of disc k: 2k - 1 cells centred on the pole, the last
+// digit of k in the middle from disc 2 on.
+std::string picture_of(int disc) {
+    std::string picture(kPictureWidth, ' ');
+    if (disc == 0) {
+        picture[kLevels - 1] = static_cast<char>(kPole);
+        return picture;
+    }
+    for (int i = kLevels - disc; i < kLevels - 1 + disc; ++i) {
+        picture[static_cast<std::size_t>(i)] = static_cast<char>(kDisc);
+    }
+    if (disc > 1) {
+        picture[kLevels - 1] = static_cast<char>('0' + disc % 10);
+    }
+    return picture;
+}
+
+// The pictures of a bare level and of discs 1 to 10, drawn once.
+const std::array<std::string, kLevels + 1>& level_pictures() {
+    static const std::array<std::string, kLevels + 1> kPictures = [] {
+        std::array<std::string, kLevels + 1> pictures;
+        for (int disc = 0; disc <= kLevels; ++disc) {
+            pictures[static_cast<std::size_t>(disc)] = picture_of(disc);
+        }
+        return pictures;
+    }();
+    return kPictures;
+}
+
+// While the towers ask for a move, the screen shows what the rules allow: on each pole discs
+// that shrink upwards with bare levels above them, each of the n discs exactly once, no tower
+// yet complete on pole 2 or 3, and a count no higher than the running limit 2^(n+1).
+class HanoiCheck final : public StateCheck {
+public:
+    std::string check(const Moment& moment) override {
+        const ScreenBuffer& screen = moment.platform.buffer();
+        if (!moment.screen_changed || !asks_for_a_move(screen)) {
+            return {};
+        }
+        const std::optional<int> minimum = number_at(screen, 0, static_cast<int>(kMinimumLabel.size()));
+        int discs = 0;
+        while (discs < kLevels && minimum && (1 << discs) - 1 < *minimum) {
+            ++discs;
+        }
+        if (!minimum || discs < 1 || (1 << discs) - 1 != *minimum) {
+            return "the minimum reads \"" + text_at(screen, 0, 0, 30) + "\"";
+        }
+        std::vector<int> seen(static_cast<std::size_t>(discs) + 1, 0);
+        for (std::size_t pole = 0; pole < kPoleColumns.size(); ++pole) {
+            const std::optional<std::vector<int>> stack = read_pole(screen, kPoleColumns[pole]);
+            if (!stack) {
+                return "pole " + std::to_string(pole + 1) + " is not drawn as discs shrinking upwards";
+            }
+            for (const int disc : *stack) {
+                if (disc > discs) {
+                    return "disc " + std::to_string(disc) + " stands in a game of " + std::to_string(discs);
+                }
+                ++seen[static_cast<std::size_t>(disc)];
+            }
+            if (pole > 0 && static_cast<int>(stack->size()) == discs) {
+                return "the tower stands complete on pole " + std::to_string(pole + 1) +
+                       " and the game goes on";
+            }
+        }
+        for (int disc = 1; disc <= discs; ++disc) {
+            if (seen[static_cast<std::size_t>(disc)] != 1) {
+                return "disc " + std::to_string(disc) + " is shown " +
+                       std::to_string(seen[static_cast<std::size_t>(disc)]) + " times";
+            }
+        }
+        const std::optional<int> moves = number_at(screen, 1, static_cast<int>(kCountLabel.size()));
+        if (!moves || *moves > (2 << discs)) {
+            return "the count reads \"" + text_at(screen, 1, 0, 30) + "\" with " + std::to_string(discs) +
+                   " discs";
+        }
+        return {};
+    }
+
+private:
+    static constexpr std::string_view kMinimumLabel = "movimentos minimos: ";
+    static constexpr std::string_view kCountLabel = "movimento  actual : ";
+
+    static bool asks_for_a_move(const ScreenBuffer& screen) {
+        return reads_at(screen, 23, 0, "   1,2,3 - MOVER    ESC - ABORTAR") &&
+               reads_at(screen, 0, 0, kMinimumLabel) && reads_at(screen, 1, 0, kCountLabel) &&
+               (reads_at(screen, 16, 1, "MOVER DA PILHA NUMERO...") ||
+                (reads_at(screen, 16, 1, "DE ") && reads_at(screen, 16, 5, " PARA A PILHA NUMERO...")));
+    }
+
+    // The discs of a pole from the bottom, when each level shows a picture and the discs
+    // shrink upwards with bare levels above them.
+    static std::optional<std::vector<int>> read_pole(const ScreenBuffer& screen, int column) {
+        std::vector<int> stack;
+        bool bare_level_seen = false;
+        for (int level = 1; level <= kLevels; ++level) {
+            int disc = -1;
+            for (int d = 0; d <= kLevels && disc < 0; ++d) {
+                disc = reads_at(screen, 14 - level, column, level_pictures()[static_cast<std::size_t>(d)])
+                           ? d
+                           : -1;
+            }
+            if (disc < 0 || (disc > 0 && (bare_level_seen || (!stack.empty() && disc >= stack.back())))) {
+                return std::nullopt;
+            }
+            if (disc == 0) {
+                bare_level_seen = true;
+            } else {
+                stack.push_back(disc);
+            }
+        }
+        return stack;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<StateCheck> make_hanoi_check() { return std::make_unique<HanoiCheck>(); }
+
+}  // namespace crendox

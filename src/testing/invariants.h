@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "testing/scripted_platform.h"
+
+namespace crendox {
+
+// A rule of the running program that no key can break was broken.
+struct InvariantBroken : std::logic_error {
+    using std::logic_error::logic_error;
+};
+
+// The run blocked more often than its watch allows: a long run is cut short, not a fault.
+struct BlockLimitReached : std::runtime_error {
+    BlockLimitReached() : std::runtime_error("the run passed its limit of key reads and waits") {}
+};
+
+// What a rule looks at when the program blocks. A key read shows up at the next block as a key
+// gone from the script, so `key_was_read` marks the first block after each key: the screen is
+// then still as the player saw it while the key was awaited. `screen_changed` tells, at such a
+// block, whether the screen differs from the one of the key before: a rule of the screen alone
+// that held then still holds.
+struct Moment {
+    const ScriptedPlatform& platform;
+    bool key_was_read;
+    bool screen_changed;
+};
+
+// One rule checked whenever the program blocks. A check may remember what it saw at earlier
+// blocks of the same run: each run gets fresh checks.
+class StateCheck {
+public:
+    virtual ~StateCheck() = default;
+    // What is wrong, or an empty string while the rule holds.
+    [[nodiscard]] virtual std::string check(const Moment& moment) = 0;
+
+protected:
+    StateCheck() = default;
+    StateCheck(const StateCheck&) = default;
+    StateCheck(StateCheck&&) = default;
+    StateCheck& operator=(const StateCheck&) = default;
+    StateCheck& operator=(StateCheck&&) = default;
+};
+
+struct StateCheckKind {
+    std::string_view name;
+    std::unique_ptr<StateCheck> (*make)();
+};
+
+// Every rule a watch checks: the screen, the progress record, the speaker, the clock, the
+// menu, and the problems' own rules (state_checks.cpp lists them).
+[[nodiscard]] std::span<const StateCheckKind> state_checks();
+
+// Checks every rule each time the program blocks (before each key read and each wait) and
+// cuts the run short after `block_limit` blocks (0: no limit). It is the platform's on_block
+// observer for as long as it lives.
+class InvariantWatch {
+public:
+    explicit InvariantWatch(ScriptedPlatform& platform, std::size_t block_limit = 0);
+    ~InvariantWatch();
+    InvariantWatch(const InvariantWatch&) = delete;
+    InvariantWatch(InvariantWatch&&) = delete;
+    InvariantWatch& operator=(const InvariantWatch&) = delete;
+    InvariantWatch& operator=(InvariantWatch&&) = delete;
+
+    // Runs every check now, as at a block; throws InvariantBroken naming the rule and what is wrong.
+    void check_now();
+    [[nodiscard]] std::size_t blocks() const { return blocks_; }
+
+private:
+    struct NamedCheck {
+        std::string_view name;
+        std::unique_ptr<StateCheck> check;
+    };
+
+    void on_block();
+
+    ScriptedPlatform& platform_;
+    std::vector<NamedCheck> checks_;
+    std::size_t block_limit_;
+    std::size_t blocks_ = 0;
+    std::optional<std::size_t> keys_left_;
+    std::optional<std::uint64_t> screen_at_last_key_;
+};
+
+}  // namespace crendox

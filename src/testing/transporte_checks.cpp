@@ -1,0 +1,227 @@
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "testing/checks.h"
+#include "testing/screen_reading.h"
+
+namespace crendox {
+
+namespace {
+
+constexpr int kBoardRows = 4;
+constexpr int kBoardColumns = 5;
+constexpr int kLastAllowedMove = 199;
+constexpr std::uint8_t kUpperLeft = 0xDA;
+constexpr std::uint8_t kUpperRight = 0xBF;
+constexpr std::uint8_t kLowerLeft = 0xC0;
+constexpr std::uint8_t kLowerRight = 0xD9;
+constexpr std::uint8_t kHorizontal = 0xC4;
+constexpr std::uint8_t kVertical = 0xB3;
+constexpr std::uint8_t kBlock = 0xDB;
+
+// Board rows 1-4 and columns 1-5, as the board counts them.
+struct Rect {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    [[nodiscard]] int height() const { return bottom - top + 1; }
+    [[nodiscard]] int width() const { return right - left + 1; }
+    bool operator==(const Rect&) const = default;
+};
+
+int screen_top(int row) { return 4 * row - 1; }
+int screen_bottom(int row) { return 4 * row + 2; }
+int screen_left(int column) { return 8 * column + 11; }
+int screen_right(int column) { return 8 * column + 18; }
+
+std::uint8_t glyph(const ScreenBuffer& screen, int row, int column) { return screen.cell(row, column).glyph; }
+
+// Every cell of the rectangle's screen area holds `wanted` for the cells `where` picks.
+template <typename Picks>
+bool area_holds(const ScreenBuffer& screen, const Rect& rect, Picks wanted) {
+    for (int y = screen_top(rect.top); y <= screen_bottom(rect.bottom); ++y) {
+        for (int x = screen_left(rect.left); x <= screen_right(rect.right); ++x) {
+            if (glyph(screen, y, x) != wanted(y, x)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The outline that a free piece over `rect` shows, blank inside.
+bool shows_outline(const ScreenBuffer& screen, const Rect& rect) {
+    const int top = screen_top(rect.top);
+    const int bottom = screen_bottom(rect.bottom);
+    const int left = screen_left(rect.left);
+    const int right = screen_right(rect.right);
+    return area_holds(screen, rect, [&](int y, int x) -> std::uint8_t {
+        const bool edge_row = y == top || y == bottom;
+        const bool edge_column = x == left || x == right;
+        if (edge_row && edge_column) {
+            return y == top ? (x == left ? kUpperLeft : kUpperRight) : (x == left ? kLowerLeft : kLowerRight);
+        }
+        if (edge_row) {
+            return kHorizontal;
+        }
+        return edge_column ? kVertical : ' ';
+    });
+}
+
+// While the board waits for a key, the screen shows what its rules allow: the console cursor
+// on a board cell, nine pieces of the starting shapes with no overlap and two empty cells, at
+// most one piece held and the cursor on it, the big square not yet home, and no more than 199
+// moves counted.
+class TransporteCheck final : public StateCheck {
+public:
+    std::string check(const Moment& moment) override {
+        const ScreenBuffer& screen = moment.platform.buffer();
+        if (!moment.screen_changed || !waits_on_the_board(screen)) {
+            return {};
+        }
+        const int cursor_row = (screen.cursor_row() - 1) / 4;
+        const int cursor_column = (screen.cursor_column() - 15) / 8;
+        if ((screen.cursor_row() - 1) % 4 != 0 || (screen.cursor_column() - 15) % 8 != 0 || cursor_row < 1 ||
+            cursor_row > kBoardRows || cursor_column < 1 || cursor_column > kBoardColumns) {
+            return "the cursor stands at row " + std::to_string(screen.cursor_row()) + ", column " +
+                   std::to_string(screen.cursor_column()) + ", on no board cell";
+        }
+        std::string fault = read_board(screen);
+        if (!fault.empty()) {
+            return fault;
+        }
+        fault = judge_pieces(cursor_row, cursor_column);
+        if (!fault.empty()) {
+            return fault;
+        }
+        const bool started = reads_at(screen, 0, 0, "movimento  actual : ");
+        const std::optional<int> moves = number_at(screen, 0, 20);
+        if ((!started && !reads_at(screen, 0, 0, "movimento  actual = 0")) || !moves ||
+            *moves > kLastAllowedMove) {
+            return "the count reads \"" + text_at(screen, 0, 0, 30) + "\"";
+        }
+        return {};
+    }
+
+private:
+    static bool waits_on_the_board(const ScreenBuffer& screen) {
+        return reads_at(screen, 1, 0, "movimentos minimos= 83") &&
+               reads_at(screen, 23, 0,
+                        "   \x11,\x10,\x1E,\x1F"
+                        " - MOVER    SPACE - AGARRAR    ESC - ABORTAR");
+    }
+
+    // Splits the board area into free outlines, one held block and empty cells, each cell once.
+    std::string read_board(const ScreenBuffer& screen) {
+        free_.clear();
+        held_.clear();
+        empty_cells_ = 0;
+        std::array<std::array<bool, kBoardColumns + 1>, kBoardRows + 1> covered{};
+        for (int row = 1; row <= kBoardRows; ++row) {
+            for (int column = 1; column <= kBoardColumns; ++column) {
+                if (covered[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]) {
+                    continue;
+                }
+                const std::optional<Rect> piece = piece_from(screen, row, column);
+                if (!piece) {
+                    return "board cell " + std::to_string(row) + "," + std::to_string(column) +
+                           " shows neither a whole piece nor an empty cell";
+                }
+                for (int r = piece->top; r <= piece->bottom; ++r) {
+                    for (int c = piece->left; c <= piece->right; ++c) {
+                        if (covered[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]) {
+                            return "two pieces cover board cell " + std::to_string(r) + "," +
+                                   std::to_string(c);
+                        }
+                        covered[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = true;
+                    }
+                }
+            }
+        }
+        return {};
+    }
+
+    // The piece whose top-left board cell is (row, column), or an empty cell as a 1 x 1 rect.
+    std::optional<Rect> piece_from(const ScreenBuffer& screen, int row, int column) {
+        const std::uint8_t corner = glyph(screen, screen_top(row), screen_left(column));
+        Rect rect{row, column, row, column};
+        if (corner == kUpperLeft) {
+            while (rect.right < kBoardColumns &&
+                   glyph(screen, screen_top(row), screen_right(rect.right)) != kUpperRight) {
+                ++rect.right;
+            }
+            while (rect.bottom < kBoardRows &&
+                   glyph(screen, screen_bottom(rect.bottom), screen_left(column)) != kLowerLeft) {
+                ++rect.bottom;
+            }
+            if (!shows_outline(screen, rect)) {
+                return std::nullopt;
+            }
+            free_.push_back(rect);
+            return rect;
+        }
+        if (corner == kBlock) {
+            while (rect.right < kBoardColumns &&
+                   glyph(screen, screen_top(row), screen_left(rect.right + 1)) == kBlock) {
+                ++rect.right;
+            }
+            while (rect.bottom < kBoardRows &&
+                   glyph(screen, screen_top(rect.bottom + 1), screen_left(column)) == kBlock) {
+                ++rect.bottom;
+            }
+            if (!area_holds(screen, rect, [](int, int) { return kBlock; })) {
+                return std::nullopt;
+            }
+            held_.push_back(rect);
+            return rect;
+        }
+        if (!area_holds(screen, rect, [](int, int) -> std::uint8_t { return ' '; })) {
+            return std::nullopt;
+        }
+        ++empty_cells_;
+        return rect;
+    }
+
+    [[nodiscard]] std::string judge_pieces(int cursor_row, int cursor_column) const {
+        std::vector<Rect> pieces = free_;
+        pieces.insert(pieces.end(), held_.begin(), held_.end());
+        std::array<int, 4> shapes{};  // 1 x 1, 1 x 2, 2 x 1, 2 x 2
+        for (const Rect& piece : pieces) {
+            if (piece.height() > 2 || piece.width() > 2) {
+                return "a piece of " + std::to_string(piece.height()) + " x " +
+                       std::to_string(piece.width()) + " cells";
+            }
+            ++shapes[static_cast<std::size_t>((piece.height() - 1) * 2 + piece.width() - 1)];
+        }
+        if (shapes != std::array<int, 4>{2, 2, 4, 1} || empty_cells_ != 2) {
+            return "the board shows " + std::to_string(pieces.size()) + " pieces of the wrong shapes and " +
+                   std::to_string(empty_cells_) + " empty cells";
+        }
+        if (held_.size() > 1) {
+            return "two pieces are held at once";
+        }
+        if (held_.size() == 1 && (cursor_row < held_[0].top || cursor_row > held_[0].bottom ||
+                                  cursor_column < held_[0].left || cursor_column > held_[0].right)) {
+            return "the cursor left the piece it holds";
+        }
+        const auto home = std::ranges::find(pieces, Rect{3, 4, 4, 5});
+        if (home != pieces.end()) {
+            return "the big square is home and the board still waits for a key";
+        }
+        return {};
+    }
+
+    std::vector<Rect> free_;
+    std::vector<Rect> held_;
+    int empty_cells_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<StateCheck> make_transporte_check() { return std::make_unique<TransporteCheck>(); }
+
+}  // namespace crendox

@@ -1,0 +1,110 @@
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "testing/checks.h"
+#include "testing/screen_reading.h"
+
+namespace crendox {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kLabels{"RATO", "GATO", "CAO "};
+constexpr std::array<char, 3> kBoatLetters{'R', 'G', 'C'};
+constexpr int kSceneRow = 19;
+constexpr int kLeftLabels = 0;
+constexpr int kRightLabels = 61;
+constexpr int kLeftLanding = 21;
+constexpr int kRightLanding = 46;
+constexpr int kBoatLength = 13;
+
+// Who stands where: one slot per animal, mouse first, as the scene shows them.
+using Place = std::array<bool, 3>;
+
+// While the boat dialog asks its question, the scene shows what the rules allow: each animal
+// in exactly one place, one boat at one landing, and a question only when there is something
+// to take out of the boat or to put into it.
+class TravessiaCheck final : public StateCheck {
+public:
+    std::string check(const Moment& moment) override {
+        const ScreenBuffer& screen = moment.platform.buffer();
+        const bool unloading = reads_at(screen, 9, 5, "QUE TIRO DO BARCO ?   ");
+        const bool loading = reads_at(screen, 9, 5, "QUE PONHO NO BARCO ?  ");
+        if (!moment.screen_changed || !(unloading || loading) ||
+            !reads_at(screen, 23, 0, "   1,2,3 - COLOCAR/RETIRAR    SPACE - ATRAVESSAR")) {
+            return {};
+        }
+        const std::optional<Place> left = bank(screen, kLeftLabels);
+        const std::optional<Place> right = bank(screen, kRightLabels);
+        const std::optional<Place> at_left = boat(screen, kLeftLanding);
+        const std::optional<Place> at_right = boat(screen, kRightLanding);
+        if (!left || !right) {
+            return "a bank's labels read \"" + text_at(screen, kSceneRow, 0, kScreenColumns) + "\"";
+        }
+        if (at_left.has_value() == at_right.has_value()) {
+            return "the scene shows no boat or two: \"" + text_at(screen, kSceneRow, 0, kScreenColumns) +
+                   "\"";
+        }
+        const Place in_boat = at_left ? *at_left : *at_right;
+        for (std::size_t animal = 0; animal < kLabels.size(); ++animal) {
+            const int places = static_cast<int>((*left)[animal]) + static_cast<int>(in_boat[animal]) +
+                               static_cast<int>((*right)[animal]);
+            if (places != 1) {
+                return std::string(kLabels[animal]) + " stands in " + std::to_string(places) + " places";
+            }
+        }
+        const Place landing = at_left ? *left : *right;
+        if (unloading && in_boat == Place{}) {
+            return "the dialog asks what to take out of an empty boat";
+        }
+        if (loading && landing == Place{}) {
+            return "the dialog asks what to put in the boat at an empty bank";
+        }
+        return {};
+    }
+
+private:
+    // "- -", then each animal's label or four blanks, each followed by '-'.
+    static std::optional<Place> bank(const ScreenBuffer& screen, int column) {
+        if (!reads_at(screen, kSceneRow, column, "- -")) {
+            return std::nullopt;
+        }
+        Place place{};
+        int at = column + 3;
+        for (std::size_t animal = 0; animal < kLabels.size(); ++animal) {
+            const std::string shown = text_at(screen, kSceneRow, at, 4);
+            if (shown != kLabels[animal] && shown != "    ") {
+                return std::nullopt;
+            }
+            place[animal] = shown == kLabels[animal];
+            if (!reads_at(screen, kSceneRow, at + 4, "-")) {
+                return std::nullopt;
+            }
+            at += 5;
+        }
+        return place;
+    }
+
+    // " \__" and "__/ " around the letters of the animals aboard, at the landing's column.
+    static std::optional<Place> boat(const ScreenBuffer& screen, int column) {
+        const std::string shown = text_at(screen, kSceneRow, column, kBoatLength);
+        if (!shown.starts_with(" \\__") || !shown.ends_with("__/ ") || shown[5] != '_' || shown[7] != '_') {
+            return std::nullopt;
+        }
+        Place place{};
+        for (std::size_t animal = 0; animal < kBoatLetters.size(); ++animal) {
+            const char letter = shown[4 + 2 * animal];
+            if (letter != kBoatLetters[animal] && letter != ' ') {
+                return std::nullopt;
+            }
+            place[animal] = letter == kBoatLetters[animal];
+        }
+        return place;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<StateCheck> make_travessia_check() { return std::make_unique<TravessiaCheck>(); }
+
+}  // namespace crendox

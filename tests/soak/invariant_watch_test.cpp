@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "shell/program.h"
+#include "testing/checks.h"
+#include "testing/invariants.h"
+#include "testing/playthrough.h"
+#include "testing/random_playthrough.h"
+#include "testing/solutions.h"
+
+namespace crendox {
+namespace {
+
+TEST(InvariantWatch, ARunToTheMenuAndOutKeepsEveryRule) {
+    ScriptedPlatform platform(std::string(kToFirstMenu) +
+                              "7\x1b"
+                              "6 0");
+    const InvariantWatch watch(platform);
+    const RunOutcome outcome = run_scripted(platform);
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_GT(watch.blocks(), 0U);
+}
+
+TEST(InvariantWatch, CutsALongRunShortAtItsBlockLimit) {
+    ScriptedPlatform platform(std::string(kToFirstMenu) + std::string(100, '7'));
+    const InvariantWatch watch(platform, 20);
+    EXPECT_THROW(run_scripted(platform), BlockLimitReached);
+    EXPECT_EQ(watch.blocks(), 21U);
+}
+
+struct Fault {
+    std::string_view name;
+    std::function<void(ScriptedPlatform&, InvariantWatch&)> commit;
+    std::string_view reported;
+};
+
+void check_with_progress(InvariantWatch& watch, const std::string& record) {
+    progress = record;
+    watch.check_now();
+}
+
+// Runs from the start through the menu and `keys` to the next question, draws `text` at
+// (row, column) as a fault in the program would, and lets the program read one more key.
+void reach_and_draw(ScriptedPlatform& platform, InvariantWatch& watch, std::string_view keys, int row,
+                    int column, std::string_view text) {
+    platform.type(kToFirstMenu);
+    platform.type(keys);
+    run_scripted(platform);
+    const int cursor_row = platform.buffer().cursor_row();
+    const int cursor_column = platform.buffer().cursor_column();
+    platform.move_cursor(column + 1, row + 1);
+    platform.write(text);
+    platform.move_cursor(cursor_column + 1, cursor_row + 1);
+    platform.type("7");
+    (void)platform.read_byte();
+    watch.check_now();
+}
+
+std::vector<Fault> faults() {
+    return {
+        {"progress going back",
+         [](ScriptedPlatform&, InvariantWatch& watch) {
+             check_with_progress(watch, "1x345");
+             check_with_progress(watch, "12345");
+         },
+         "went back from \"1x345\""},
+        {"a digit out of its place",
+         [](ScriptedPlatform&, InvariantWatch& watch) { check_with_progress(watch, "13345"); },
+         "stranger in place 2"},
+        {"a short record",
+         [](ScriptedPlatform&, InvariantWatch& watch) { check_with_progress(watch, "1234"); }, "five places"},
+        {"two choices at once",
+         [](ScriptedPlatform&, InvariantWatch& watch) {
+             check_with_progress(watch, "12345");
+             check_with_progress(watch, "x2x45");
+         },
+         "jumped"},
+        {"a menu that lists a chosen problem",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             platform.type(kToFirstMenu);
+             run_scripted(platform);
+             progress = "1234x";
+             platform.type("7");
+             (void)platform.read_byte();
+             watch.check_now();
+         },
+         "on row 14 where \"\" belongs"},
+        {"colour left on the screen with the colours off",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             set_ink(12);
+             write("A");
+             colour_on = false;
+             platform.set_ink(7);
+             watch.check_now();
+         },
+         "the cell at row 0, column 0 holds ink 12 on paper 0 with the colours off"},
+        {"a key echoed raw",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "", 3, 9, "\x1b");
+         },
+         "the cell at row 3, column 9 holds the control byte 0x1B"},
+        {"whisky out of thin air",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "2 ", 12, 28, std::string(17, '#'));
+         },
+         "divisao: the vessels hold 9 measures"},
+        {"a vessel filled from the top",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "2 ", 12, 2, std::string(17, ' '));
+         },
+         "divisao: vessel 1 is not drawn as levels filled from the bottom"},
+        {"an animal in the queue and in the stock",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "3 ", 15, 0, "CAO-");
+         },
+         "conflito: the stock of CAO does not show the 2 left"},
+        {"two dogs side by side",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "31", 15, 0, "CAO-CAO-");
+         },
+         "conflito: the queue goes on after a conflict at place 2"},
+        {"a mouse on both banks",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "1 ", 19, 64, "RATO");
+         },
+         "travessia: RATO stands in 2 places"},
+        {"a disc on two poles",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "46", 13, 27,
+                            "    \xDF\xDF\xDF\xDF\xDF"
+                            "6\xDF\xDF\xDF\xDF\xDF    ");
+         },
+         "hanoi: disc 6 is shown 2 times"},
+        {"a disc on a smaller one",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "46", 7, 1,
+                            "      \xDF\xDF\xDF"
+                            "4\xDF\xDF\xDF      ");
+         },
+         "hanoi: pole 1 is not drawn as discs shrinking upwards"},
+        {"a broken piece",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "5 ", 11, 19, " ");
+         },
+         "transporte: board cell 3,1 shows neither a whole piece nor an empty cell"},
+        {"a piece in the empty cells",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "5 ", 3, 35, "\xDB");
+         },
+         "transporte: board cell 1,3 shows neither"},
+        {"the cursor off the board",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             platform.type(kToFirstMenu);
+             platform.type("5 ");
+             run_scripted(platform);
+             platform.move_cursor(1, 1);
+             platform.type("7");
+             (void)platform.read_byte();
+             watch.check_now();
+         },
+         "transporte: the cursor stands at row 0, column 0, on no board cell"},
+        {"a wait that never ends",
+         [](ScriptedPlatform& platform, InvariantWatch&) {
+             for (int minute = 0; minute <= 11; ++minute) {
+                 platform.wait_ms(60'000);
+             }
+         },
+         "clock: the program has waited 660000 ms without reading a key"},
+        {"a tone with the sound off",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             sound_on = false;
+             watch.check_now();
+             platform.start(440);
+             watch.check_now();
+         },
+         "440 Hz with the sound off"},
+        {"a tone left sounding at a key read",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             platform.type("a");
+             platform.start(880);
+             (void)platform.read_byte();
+             watch.check_now();
+         },
+         "awaited with 880 Hz sounding"},
+    };
+}
+
+// Names the case in the output of the suite instead of its bytes.
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
+std::string test_name(const testing::TestParamInfo<Fault>& fault) {
+    std::string name;
+    for (const char ch : fault.param.name) {
+        name += std::isalnum(static_cast<unsigned char>(ch)) != 0 ? ch : '_';
+    }
+    return name;
+}
+
+class BrokenRule : public testing::TestWithParam<Fault> {};
+
+TEST_P(BrokenRule, IsReportedByName) {
+    ScriptedPlatform platform;
+    platform.attach();
+    progress = "12345";
+    InvariantWatch watch(platform);
+    try {
+        GetParam().commit(platform, watch);
+        FAIL() << "no rule reported " << GetParam().name;
+    } catch (const InvariantBroken& broken) {
+        EXPECT_NE(std::string_view(broken.what()).find(GetParam().reported), std::string_view::npos)
+            << broken.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BrokenRule, testing::ValuesIn(faults()), test_name);
+
+// The rules that guard the platform's own model, handed what the model never lets happen, and
+// the edges it does let happen.
+TEST(GeneralRules, ReportOnlyWhatLiesOutOfRange) {
+    struct Case {
+        std::string_view name;
+        std::string fault;
+        std::string_view reported;  // empty: the rule holds
+    };
+    const std::vector<Case> cases{
+        {"cursor in the last cell", cursor_fault(kScreenRows - 1, kScreenColumns - 1), ""},
+        {"cursor below the screen", cursor_fault(kScreenRows, 0), "off the screen at row 25, column 0"},
+        {"cursor left of the screen", cursor_fault(0, -1), "off the screen at row 0, column -1"},
+        {"brightest ink on the last paper", cell_fault(Cell{0xDB, 15, 7}, true), ""},
+        {"ink 16", cell_fault(Cell{'A', 16, 0}, true), "ink 16 on paper 0, out of range"},
+        {"paper 8 with the colours off", cell_fault(Cell{'A', 7, 8}, false),
+         "ink 7 on paper 8, out of range"},
+        {"the board's arrows", cell_fault(Cell{0x1E, 7, 0}, false), ""},
+        {"the 0 before an extended key", cell_fault(Cell{0, 7, 0}, true), "the control byte 0x00"},
+        {"the lowest tone", tone_fault(Speaker::kLowestAudibleHz), ""},
+        {"the highest tone", tone_fault(Speaker::kHighestHz), ""},
+        {"silence", tone_fault(0), ""},
+        {"a tone too low to sound", tone_fault(18), "started at 18 Hz"},
+        {"a tone past the highest", tone_fault(65'536), "started at 65536 Hz"},
+    };
+    for (const Case& rule : cases) {
+        if (rule.reported.empty()) {
+            EXPECT_EQ(rule.fault, "") << rule.name;
+        } else {
+            EXPECT_NE(rule.fault.find(rule.reported), std::string::npos) << rule.name << ": " << rule.fault;
+        }
+    }
+}
+
+// The screen on which a run waits once its keys have run out.
+std::vector<std::string> screen_after(std::string_view keys) {
+    ScriptedPlatform platform(std::string(kToFirstMenu) + std::string(keys));
+    const InvariantWatch watch(platform);
+    EXPECT_FALSE(run_scripted(platform).ended) << keys;
+    return platform.rows();
+}
+
+TEST(Detours, EachLeadsBackToTheStartOfItsProblem) {
+    for (int problem = 1; problem <= 5; ++problem) {
+        const std::string digit(1, static_cast<char>('0' + problem));
+        const std::vector<std::string> start = screen_after(digit);
+        for (const std::string_view detour : detour_keys(problem)) {
+            EXPECT_EQ(screen_after(digit + std::string(detour)), start)
+                << "problem " << problem << ", detour \"" << detour << "\"";
+        }
+    }
+}
+
+TEST(RandomPlaythrough, EndsAsPlannedWithEveryRuleKept) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 20; ++i) {
+        const PlannedPlaythrough plan =
+            plan_random_playthrough(random, i % 2 == 0 ? PlaythroughEnd::finale_only : PlaythroughEnd::any);
+        ScriptedPlatform platform(plan.keys);
+        const InvariantWatch watch(platform);
+        const RunOutcome outcome = run_scripted(platform);
+        EXPECT_TRUE(outcome.ended) << plan.choices;
+        EXPECT_EQ(progress, plan.progress) << plan.choices;
+        if (i % 2 == 0) {
+            EXPECT_EQ(plan.progress, "xxxxx");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace crendox
