@@ -27,7 +27,6 @@ struct SdlAudioLibrary {
     decltype(&SDL_OpenAudioDevice) open_audio_device = nullptr;
     decltype(&SDL_PauseAudioDevice) pause_audio_device = nullptr;
     decltype(&SDL_CloseAudioDevice) close_audio_device = nullptr;
-    decltype(&SDL_TLSCleanup) thread_data_cleanup = nullptr;
 
     SdlAudioLibrary() = default;
     ~SdlAudioLibrary() {
@@ -80,8 +79,7 @@ struct SdlAudioLibrary {
                            sdl->find(sdl->current_audio_driver, "SDL_GetCurrentAudioDriver") &&
                            sdl->find(sdl->open_audio_device, "SDL_OpenAudioDevice") &&
                            sdl->find(sdl->pause_audio_device, "SDL_PauseAudioDevice") &&
-                           sdl->find(sdl->close_audio_device, "SDL_CloseAudioDevice") &&
-                           sdl->find(sdl->thread_data_cleanup, "SDL_TLSCleanup");
+                           sdl->find(sdl->close_audio_device, "SDL_CloseAudioDevice");
         if (!found) {
             why = std::string("no sound: SDL lacks its audio functions: ") + dlerror();
             return nullptr;
@@ -123,18 +121,29 @@ private:
 };
 
 // SDL frees what it keeps for a thread (its error text, say) only when that thread asks, and
-// the thread that opens the audio may end, or SDL be unloaded, long before the program does.
+// the thread that opens the audio may end long before the program does. It holds the library
+// of its own, as a failed opening unloads SDL before this runs.
 class ThreadDataCleanup {
 public:
-    explicit ThreadDataCleanup(const SdlAudioLibrary& sdl) : cleanup_(sdl.thread_data_cleanup) {}
-    ~ThreadDataCleanup() { cleanup_(); }
+    ThreadDataCleanup() : library_(dlopen(SdlAudioLibrary::kName, RTLD_LAZY | RTLD_NOLOAD)) {}
+    ~ThreadDataCleanup() {
+        if (library_ == nullptr) {
+            return;
+        }
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym hands functions as void*
+        const auto cleanup = reinterpret_cast<decltype(&SDL_TLSCleanup)>(dlsym(library_, "SDL_TLSCleanup"));
+        if (cleanup != nullptr) {
+            cleanup();
+        }
+        dlclose(library_);
+    }
     ThreadDataCleanup(const ThreadDataCleanup&) = delete;
     ThreadDataCleanup& operator=(const ThreadDataCleanup&) = delete;
     ThreadDataCleanup(ThreadDataCleanup&&) = delete;
     ThreadDataCleanup& operator=(ThreadDataCleanup&&) = delete;
 
 private:
-    decltype(&SDL_TLSCleanup) cleanup_;
+    void* library_;
 };
 
 AudioOpening silent(std::string note) { return {std::make_unique<SilentSink>(), std::move(note), nullptr}; }
@@ -171,7 +180,7 @@ AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_sta
     if (sdl == nullptr) {
         return silent(why);
     }
-    const ThreadDataCleanup thread_data_cleanup(*sdl);
+    const ThreadDataCleanup thread_data_cleanup;
     // The front ends catch the break key and SIGTERM themselves.
     sdl->set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl->set_hint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "crendox");

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ResizeMidGame,
 
 struct AudioCase {
     const char* name;
-    const char* driver;
+    const char* environment;
     const char* note_start;
 };
 
@@ -154,7 +154,7 @@ class NoAudioDevice : public PaneTest, public testing::WithParamInterface<AudioC
 
 // The title's tones and the menu's clicks go nowhere; one line after the end says why.
 TEST_P(NoAudioDevice, PlaysSilentlyAndSaysWhyInOneLineAfterTheEnd) {
-    const CrendoxPane pane({.environment = std::string("SDL_AUDIODRIVER=") + GetParam().driver});
+    const CrendoxPane pane({.environment = GetParam().environment});
     ASSERT_TRUE(pane.started());
     ASSERT_TRUE(pane.reach_menu());
     pane.send("0");
@@ -166,12 +166,13 @@ TEST_P(NoAudioDevice, PlaysSilentlyAndSaysWhyInOneLineAfterTheEnd) {
     EXPECT_TRUE(printed.front().starts_with(GetParam().note_start)) << printed.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NoAudioDevice,
-                         testing::Values(AudioCase{"NoSuchDriver", "nonexistent", "crendox: no sound: "},
-                                         AudioCase{"DummyDriver", "dummy", kSilentAudioNote}),
-                         [](const testing::TestParamInfo<AudioCase>& audio) {
-                             return std::string(audio.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, NoAudioDevice,
+    testing::Values(AudioCase{"NoSuchDriver", "SDL_AUDIODRIVER=nonexistent", "crendox: no sound: "},
+                    AudioCase{"NoSuchDevice", "SDL_AUDIODRIVER=alsa AUDIODEV=crendox-no-such-device",
+                              "crendox: no sound: no audio device opened"},
+                    AudioCase{"DummyDriver", "SDL_AUDIODRIVER=dummy", kSilentAudioNote}),
+    [](const testing::TestParamInfo<AudioCase>& audio) { return std::string(audio.param.name); });
 
 }  // namespace
 }  // namespace crendox::pane
