@@ -106,9 +106,11 @@ CrendoxPane::CrendoxPane(const Outset& outset) {
     folder_ = pattern;
     std::ofstream(folder_ / "run.sh") << shell_script(outset);
     std::ofstream(folder_ / "tmux.conf") << (outset.alternate_screen ? "" : "set -wg alternate-screen off\n");
+    // The script and its arguments as words of their own, which tmux runs without the user's
+    // shell around them: a shell that waits for the program would die of the program's Ctrl+\.
     started_ = tmux("new-session -d -s crendox -x " + std::to_string(outset.columns) + " -y " +
-                    std::to_string(outset.rows) + " \"sh '" + (folder_ / "run.sh").string() + "' '" +
-                    folder_.string() + "' '" + outset.binary + "'\"")
+                    std::to_string(outset.rows) + " sh '" + (folder_ / "run.sh").string() + "' '" +
+                    folder_.string() + "' '" + outset.binary + "'")
                    .status == 0;
 }
 
