@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,15 +35,43 @@ const std::vector<std::string> kMenuWithoutConflito{" PROBLEMAS DISPONIVEIS:",
                                                     "",
                                                     "QUE QUERES?"};
 
-TEST(Playthrough, ConflitoSolvedFromTheFirstMenuLeavesTheMenuWithoutIt) {
-    ScriptedPlatform platform(std::string(kToFirstMenu) + "3 313131424242 ");
+struct SolvedCase {
+    int problem;
+    const char* progress;
+    std::vector<std::string> entries_left;  // the menu's lines for the other four problems
+};
+
+void PrintTo(const SolvedCase& solved, std::ostream* out) { *out << "problem " << solved.problem; }
+
+class SolvedFromTheFirstMenu : public testing::TestWithParam<SolvedCase> {};
+
+TEST_P(SolvedFromTheFirstMenu, TheMenuComesBackWithoutItAndZeroStillLeaves) {
+    const std::string keys = std::string(kToFirstMenu) + choose_and_solve(GetParam().problem);
+    ScriptedPlatform platform(keys);
     EXPECT_FALSE(run_scripted(platform).ended);
-    EXPECT_EQ(progress, "12x45");
-    EXPECT_EQ(rows_from(platform, 15), kMenuWithoutConflito);
+    EXPECT_EQ(progress, GetParam().progress);
+    std::vector<std::string> menu{" PROBLEMAS DISPONIVEIS:", ""};
+    menu.insert(menu.end(), GetParam().entries_left.begin(), GetParam().entries_left.end());
+    menu.insert(menu.end(), {"  6 - Armadilha", "  0 - abandonar", "", "QUE QUERES?"});
+    EXPECT_EQ(rows_from(platform, 15), menu);
     for (int row = 0; row < 15; ++row) {
         EXPECT_EQ(platform.row(row), "") << row;
     }
+
+    ScriptedPlatform leaving(keys + "0");
+    const RunOutcome outcome = run_scripted(leaving);
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.exit_code, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachProblem, SolvedFromTheFirstMenu,
+    testing::Values(
+        SolvedCase{1, "x2345", {"  2 - Divisao", "  3 - Conflito", "  4 - Hanoi", "  5 - Transporte"}},
+        SolvedCase{2, "1x345", {"  1 - Travessia", "  3 - Conflito", "  4 - Hanoi", "  5 - Transporte"}},
+        SolvedCase{3, "12x45", {"  1 - Travessia", "  2 - Divisao", "  4 - Hanoi", "  5 - Transporte"}},
+        SolvedCase{4, "123x5", {"  1 - Travessia", "  2 - Divisao", "  3 - Conflito", "  5 - Transporte"}},
+        SolvedCase{5, "1234x", {"  1 - Travessia", "  2 - Divisao", "  3 - Conflito", "  4 - Hanoi"}}));
 
 TEST(Playthrough, ConflitoChosenAgainRunsAgainWithProgressUnchanged) {
     const std::string once = std::string(kToFirstMenu) + "3 313131424242 ";

@@ -234,19 +234,5 @@ TEST(DivisaoAttempt, EscOrZeroAtTheFirstQuestionAbandonsWithoutAMessage) {
     }
 }
 
-TEST(DivisaoInTheProgram, ChosenFromTheMenuItIsSolvedAndTheMenuComesBackWithoutIt) {
-    ScriptedPlatform platform(std::string(kToFirstMenu) + "2" + std::string(kDivisaoSolution));
-    EXPECT_FALSE(run_scripted(platform).ended);
-    EXPECT_EQ(progress, "1x345");
-    EXPECT_EQ(platform.row(17), "  1 - Travessia");
-    EXPECT_EQ(platform.row(18), "  3 - Conflito");
-    EXPECT_EQ(platform.row(24), "QUE QUERES?");
-
-    ScriptedPlatform leaving(std::string(kToFirstMenu) + "2" + std::string(kDivisaoSolution) + "0");
-    const RunOutcome outcome = run_scripted(leaving);
-    EXPECT_TRUE(outcome.ended);
-    EXPECT_EQ(outcome.exit_code, 0);
-}
-
 }  // namespace
 }  // namespace crendox

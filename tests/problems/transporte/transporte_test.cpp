@@ -392,24 +392,5 @@ TEST(TransporteScreen, InstructionPageScrollsUpFromTheBottom) {
     }
 }
 
-TEST(TransporteProgram, SolvedFromTheMenuItLeavesTheMenuWithoutIt) {
-    ScriptedPlatform platform(std::string(kToFirstMenu) + "5" + std::string(kTransporteSolution));
-    EXPECT_FALSE(run_scripted(platform).ended);
-    EXPECT_EQ(progress, "1234x");
-    const std::vector<std::string> menu{" PROBLEMAS DISPONIVEIS:",
-                                        "",
-                                        "  1 - Travessia",
-                                        "  2 - Divisao",
-                                        "  3 - Conflito",
-                                        "  4 - Hanoi",
-                                        "  6 - Armadilha",
-                                        "  0 - abandonar",
-                                        "",
-                                        "QUE QUERES?"};
-    for (int row = 15; row < kScreenRows; ++row) {
-        EXPECT_EQ(platform.row(row), menu[static_cast<std::size_t>(row - 15)]) << row;
-    }
-}
-
 }  // namespace
 }  // namespace crendox

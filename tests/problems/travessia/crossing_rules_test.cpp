@@ -177,19 +177,5 @@ TEST(TravessiaAttempt, AnimalsAtTheFarBankCanBeLoadedAgainBeforeTheJudgement) {
     EXPECT_EQ(platform.row(19).substr(18, 16), "    \\__ _G_ __/ ");
 }
 
-TEST(TravessiaInTheProgram, ChosenFromTheMenuItIsSolvedAndTheMenuComesBackWithoutIt) {
-    ScriptedPlatform platform(std::string(kToFirstMenu) + "1" + std::string(kTravessiaSolution));
-    EXPECT_FALSE(run_scripted(platform).ended);
-    EXPECT_EQ(progress, "x2345");
-    EXPECT_EQ(platform.row(15), " PROBLEMAS DISPONIVEIS:");
-    EXPECT_EQ(platform.row(17), "  2 - Divisao");
-    EXPECT_EQ(platform.row(24), "QUE QUERES?");
-
-    ScriptedPlatform leaving(std::string(kToFirstMenu) + "1" + std::string(kTravessiaSolution) + "0");
-    const RunOutcome outcome = run_scripted(leaving);
-    EXPECT_TRUE(outcome.ended);
-    EXPECT_EQ(outcome.exit_code, 0);
-}
-
 }  // namespace
 }  // namespace crendox
