@@ -42,6 +42,9 @@ void write_char(std::uint8_t glyph);
 void write_number(long number);
 void line_break();
 
+// The ESC key, with which the problems' dialogs abandon an attempt.
+inline constexpr std::uint8_t kEscapeKey = 27;
+
 // Arrow keys come back as 'D' up, 'C' down, 'O' left, 'P' right; other extended keys as their scan code.
 [[nodiscard]] std::uint8_t get_key();
 void wait_key();

@@ -15,7 +15,6 @@ constexpr int kQuestionRow = 15;
 constexpr int kQuestionColumn = 1;
 constexpr int kCounterRow = 1;
 constexpr int kHalf = 4;
-constexpr std::uint8_t kEscape = 27;
 
 constexpr std::string_view kFromQuestion = "MOVER DO RECIPIENTE NUMERO...";
 constexpr std::string_view kToQuestion = " PARA O RECIPIENTE NUMERO...";
@@ -40,7 +39,7 @@ int ask_from_vessel() {
         goto_cell(kQuestionRow, kQuestionColumn);
         write(kFromQuestion);
         std::uint8_t key = get_key();
-        if (key == kEscape) {
+        if (key == kEscapeKey) {
             key = '0';
         }
         if (key >= '0' && key <= '3') {

@@ -10,7 +10,6 @@ namespace crendox {
 
 namespace {
 
-constexpr int kEscape = 27;
 constexpr int kFewestDiscsToPass = 6;
 constexpr int kTransitRow = 3;
 constexpr int kBaseRow = 14;
@@ -160,7 +159,7 @@ void Hanoi::ask_move() {
         goto_cell(kPromptRow, 1);
         write("MOVER DA PILHA NUMERO...");
         key = get_key();
-        if (key == kEscape) {
+        if (key == kEscapeKey) {
             key = '0';
         }
     } while (key < '0' || key > '3');

@@ -11,7 +11,6 @@ namespace crendox {
 
 namespace {
 
-constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kAbandon = '0';
 constexpr std::uint8_t kGrab = ' ';
 constexpr std::uint8_t kUp = 'D';
@@ -123,7 +122,7 @@ void Transporte::read_board_key() {
         if (key > kLastCapital) {
             key -= kCaseOffset;
         }
-        if (key == kEscape) {
+        if (key == kEscapeKey) {
             key = kAbandon;
         }
     } while (!is_board_key(key));
