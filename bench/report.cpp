@@ -236,6 +236,8 @@ void measure_timeline(Report& report, TimelineRows& rows) {
     note_bare_sleeps(bare_realtime);
     measure("For comparison, the victory tune's waits as plain relative sleeps:", {},
             [] { note(format("drift %+.3f ms", plain_sleeps_drift_ms())); });
+    measure("The real clock alone, 1,000 waits of 1 ms:", {},
+            [] { note(format("drift %+.3f ms", real_clock_drift_ms(1000))); });
     if (rows.overshoot.verdict == Verdict::miss) {
         std::string text = "Wait overshoot: " + account_of(*latest_of(runs)) +
                            format(

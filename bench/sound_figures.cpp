@@ -6,6 +6,7 @@
 #include "audio/render.h"
 #include "console/console.h"
 #include "console/sound.h"
+#include "frontends/common/real_clock.h"
 #include "pseudo_terminal.h"
 #include "testing/scripted_platform.h"
 
@@ -75,6 +76,14 @@ double plain_sleeps_drift_ms() {
     const double real_ms = static_cast<double>(monotonic_ns() - start) / 1e6;
     detach_platform();
     return real_ms - static_cast<double>(clock.now_ms());
+}
+
+double real_clock_drift_ms(int waits) {
+    RealClock clock;
+    for (int wait = 0; wait < waits; ++wait) {
+        clock.wait_ms(1);
+    }
+    return static_cast<double>(clock.elapsed_ns()) / 1e6 - static_cast<double>(clock.now_ms());
 }
 
 }  // namespace crendox::bench

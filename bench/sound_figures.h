@@ -21,4 +21,8 @@ struct Tune {
 // loop would take them: what the real clock's absolute deadlines are there to prevent.
 [[nodiscard]] double plain_sleeps_drift_ms();
 
+// How far the real clock's own timeline is behind real time after `waits` waits of 1 ms, with
+// nothing drawn or sounded between them.
+[[nodiscard]] double real_clock_drift_ms(int waits);
+
 }  // namespace crendox::bench
