@@ -116,8 +116,11 @@ format:
 format-check:
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
+# Only the sources this build compiles: the browser's need emscripten's headers, and one of the
+# window's two X11 files is left out by the other.
 lint: build
-	clang-tidy -p $(BUILD_DIR) --quiet $$(git ls-files 'src/*.cpp')
+	clang-tidy -p $(BUILD_DIR) --quiet $$(git ls-files 'src/*.cpp' | \
+		while read -r file; do grep -q "\"$(CURDIR)/$$file\"" $(BUILD_DIR)/compile_commands.json && echo $$file; done)
 
 clean:
 	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-asan $(WEB_BUILD_DIR) $(FUZZ_DIR)
