@@ -19,14 +19,6 @@ void check_problem(int problem) {
     }
 }
 
-std::string repeated(std::string_view keys, int times) {
-    std::string all;
-    for (int i = 0; i < times; ++i) {
-        all += keys;
-    }
-    return all;
-}
-
 // The 63 moves of the Hanoi solution, without its disc count and its last key.
 std::string hanoi_moves() { return std::string(kHanoiSolution.substr(1, kHanoiSolution.size() - 2)); }
 
@@ -61,6 +53,14 @@ const std::vector<std::string>& detour_keys(int problem) {
     static const std::array<std::vector<std::string>, 5> kDetours = make_detours();
     check_problem(problem);
     return kDetours[static_cast<std::size_t>(problem - 1)];
+}
+
+std::string repeated(std::string_view keys, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += keys;
+    }
+    return all;
 }
 
 }  // namespace crendox

@@ -15,4 +15,7 @@ namespace crendox {
 // problem starts (its instruction page) and ends where the next attempt starts.
 [[nodiscard]] const std::vector<std::string>& detour_keys(int problem);
 
+// `keys` typed `times` times over.
+[[nodiscard]] std::string repeated(std::string_view keys, int times);
+
 }  // namespace crendox

@@ -15,6 +15,7 @@
 #include "shell/program.h"
 #include "support/screen_checks.h"
 #include "testing/playthrough.h"
+#include "testing/solutions.h"
 #include "testing/solutions_crossing.h"
 
 namespace crendox {
@@ -31,14 +32,6 @@ constexpr std::string_view kFirstMove = "12";
 constexpr std::string_view kRestOfSolution = "233123122331";  // after the first move, 1 -> 2
 constexpr std::string_view kTooMany = "       #######*****===-- DEMASIADOS MOVIMENTOS --===*****#######";
 constexpr std::string_view kSuccess = "        #######*****===-- PARABENS! CONSEGUISTE! --===*****#######";
-
-std::string repeated(std::string_view keys, int times) {
-    std::string all;
-    for (int i = 0; i < times; ++i) {
-        all += keys;
-    }
-    return all;
-}
 
 // The solution with `wasted` pours from vessel 1 into the full vessel 2 after its first move:
 // each is counted and moves nothing.
