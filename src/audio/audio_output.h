@@ -46,6 +46,8 @@ public:
 
     bool open() override;
     [[nodiscard]] Closing close() override;
+    // The loudness from 0 (silent) to 1 (the full level).
+    void set_volume(float volume) { stream_->set_volume(volume); }
 
     [[nodiscard]] SpeakerStream& stream() { return *stream_; }
     [[nodiscard]] int sample_rate() const { return stream_->sample_rate(); }

@@ -66,10 +66,11 @@ private:
 
 }  // namespace
 
-BackgroundAudio::BackgroundAudio(std::chrono::steady_clock::time_point program_start, std::string& note)
+BackgroundAudio::BackgroundAudio(std::chrono::steady_clock::time_point program_start, std::string& note,
+                                 float volume)
     : program_start_(program_start), note_(note) {
     early_.reserve(kMostEarlyEvents);
-    keeper_thread_ = std::thread([this] { open_and_keep(); });
+    keeper_thread_ = std::thread([this, volume] { open_and_keep(volume); });
 }
 
 BackgroundAudio::~BackgroundAudio() {
@@ -121,8 +122,11 @@ void BackgroundAudio::wake() {
 
 // The keeper's thread plays what came before the opening itself, under the lock that the game's
 // thread takes until the opening has ended, so that the stream keeps one producer at a time.
-void BackgroundAudio::open_and_keep() {
+void BackgroundAudio::open_and_keep(float volume) {
     AudioOpening opening = open_audio_output(program_start_);
+    if (opening.output != nullptr) {
+        opening.output->set_volume(volume);
+    }
     {
         const std::lock_guard lock(mutex_);
         output_ = std::move(opening.output);

@@ -25,9 +25,11 @@ class AudioOutput;
 // handed over in order, where they sound as late events do; with no device they are dropped.
 class BackgroundAudio final : public SpeakerSink {
 public:
-    // Program time t is heard at program_start + t + the output's latency. Once the opening has
-    // ended, and at the latest when this is destroyed, `note` says why there is no sound, if so.
-    BackgroundAudio(std::chrono::steady_clock::time_point program_start, std::string& note);
+    // Program time t is heard at program_start + t + the output's latency, at `volume` (0 to 1)
+    // of the full level. Once the opening has ended, and at the latest when this is destroyed,
+    // `note` says why there is no sound, if so.
+    BackgroundAudio(std::chrono::steady_clock::time_point program_start, std::string& note,
+                    float volume = 1.0F);
     // Lets what was played be heard, then closes the output.
     ~BackgroundAudio() override;
     BackgroundAudio(const BackgroundAudio&) = delete;
@@ -42,7 +44,7 @@ private:
     // More than the program plays in the time any audio system takes to open.
     static constexpr std::size_t kMostEarlyEvents = 4096;
 
-    void open_and_keep();
+    void open_and_keep(float volume);
     void keep();
     [[nodiscard]] bool woken_until(std::optional<std::int64_t> look_again_ns);
     void wake();

@@ -56,6 +56,8 @@ public:
 
     // Game thread: false when the queue is full and the event is lost.
     bool push(const SpeakerEvent& event) { return queue_.push(event); }
+    // Any thread: the loudness from 0 to 1, taken up by the next callback.
+    void set_volume(float volume) { volume_.store(volume, std::memory_order_relaxed); }
     // Audio thread: the next samples of the device, asked for at `now_ns` of program time.
     void fill(std::span<float> out, std::int64_t now_ns);
 
@@ -93,6 +95,7 @@ private:
     std::atomic<bool> held_{false};
     std::atomic<bool> filling_{false};
     std::atomic<bool> new_device_{false};
+    std::atomic<float> volume_{1.0F};
     StreamProbe* probe_ = nullptr;
 };
 
