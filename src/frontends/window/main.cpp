@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "audio/audio_output.h"
 #include "console/console.h"
+#include "demo/demo.h"
 #include "frontends/common/timed_speaker.h"
 #include "frontends/window/vga_window.h"
 #include "frontends/window/window_platform.h"
@@ -21,9 +23,12 @@ namespace {
 // game code, 1 for a display that cannot be used.
 constexpr int kBreakExitCode = 130;
 constexpr int kGameFailure = 70;
+constexpr int kBadOption = 2;
 constexpr std::string_view kUsage =
-    "usage: crendox-window [--integer-scale]\n"
+    "usage: crendox-window [--integer-scale] [--demo [--loop]]\n"
     "  --integer-scale  show the screen at whole multiples of its pixels instead of at 4:3\n"
+    "  --demo           the program plays itself, to the closing page; a key hands it over to you\n"
+    "  --loop           with --demo, plays it again after each closing page until a key is pressed\n"
     "Alt+Enter toggles full screen, Scroll Lock toggles integer scaling, closing the window quits.\n";
 constexpr std::string_view kTryTheTerminal = "; play in a terminal with crendox instead\n";
 
@@ -71,17 +76,45 @@ std::string display_named() {
     return named;
 }
 
+struct Options {
+    Scaling scaling = Scaling::aspect;
+    bool demo = false;
+    bool loop = false;
+};
+
+// Reads the options into `options`; returns the status to leave with at once, or nothing to play.
+std::optional<int> read_options(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--integer-scale") {
+            options.scaling = Scaling::integer;
+        } else if (arg == "--demo") {
+            options.demo = true;
+        } else if (arg == "--loop") {
+            options.loop = true;
+        } else {
+            (arg == "--help" ? std::cout : std::cerr) << kUsage;
+            return arg == "--help" ? 0 : kBadOption;
+        }
+    }
+    if (options.loop && !options.demo) {
+        std::cerr << "crendox-window: --loop goes with --demo\n";
+        return kBadOption;
+    }
+    return std::nullopt;
+}
+
 // The audio output opens after the video library and closes before it, so the last click is heard.
-int play(Scaling scaling) {
+int play(const Options& options) {
     const SdlLibrary sdl;
-    VgaWindow window(scaling);
+    VgaWindow window(options.scaling);
     WindowPlatform screen_keys_clock(window);
     const AudioOpening audio = open_audio_output(screen_keys_clock.program_start());
     TimedSpeaker speaker(screen_keys_clock, *audio.sink);
     Platform platform{screen_keys_clock, screen_keys_clock, speaker, screen_keys_clock};
     const PlatformAttachment attachment(platform);
     try {
-        return run_crendox();
+        return options.demo ? run_demo(platform, screen_keys_clock, options.loop) : run_crendox();
     } catch (const BreakRequested&) {
         return kBreakExitCode;
     }
@@ -96,16 +129,9 @@ int fail(std::string_view message) {
 }  // namespace crendox
 
 int main(int argc, char** argv) {
-    using crendox::Scaling;
-    Scaling scaling = Scaling::aspect;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--integer-scale") {
-            scaling = Scaling::integer;
-        } else {
-            (arg == "--help" ? std::cout : std::cerr) << crendox::kUsage;
-            return arg == "--help" ? 0 : 2;
-        }
+    crendox::Options options;
+    if (const std::optional<int> status = crendox::read_options(argc, argv, options)) {
+        return *status;
     }
     const std::string drivers = crendox::video_drivers();
     if (drivers.empty()) {
@@ -118,7 +144,7 @@ int main(int argc, char** argv) {
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
     try {
-        return crendox::play(scaling);
+        return crendox::play(options);
     } catch (const crendox::WindowUnavailable& failure) {
         std::cerr << "crendox-window: " << failure.what() << " (" << crendox::display_named() << ")"
                   << crendox::kTryTheTerminal;
