@@ -1,6 +1,7 @@
 // Plays the web page in headless Chromium over the DevTools protocol: answers the opening
 // questions, reaches the menu (its text through the page's read-only hook, one cell's pixels
-// on the canvas), leaves with '0', expects the end page and plays again from it.
+// on the canvas), leaves with '0', expects the end page and plays again from it; then starts the
+// demo and takes over from it with a key.
 //
 // node browser_test.mjs SITE_DIR [--chromium PATH] [--screenshot FILE.png]
 import { spawn } from "node:child_process";
@@ -257,6 +258,23 @@ async function playToTheEnd(page, options) {
     return { firstFrameMs, sound, heardMs };
 }
 
+// The demo answers the sound question by itself; a key hands the page over, afresh and without
+// the demo, so the question waits for the person's answer.
+async function demoHandsOver(page, url) {
+    await page.send("Page.navigate", { url: `${url}?demo` });
+    await page.waitForText("QUERES COR?");
+    await page.type("n");
+    await until("the page afresh without the demo", async () => {
+        const search = await page.evaluate("location.search").catch(() => null);
+        const screen = await page.screen();
+        return search === "" && screen.includes("QUERES SOM?") && !screen.includes("QUERES COR?");
+    });
+    await new Promise((wake) => setTimeout(wake, 2000));
+    if ((await page.screen()).includes("QUERES COR?")) {
+        throw new Error("the demo went on after the key that should have ended it");
+    }
+}
+
 async function main() {
     const options = parseArguments(process.argv.slice(2));
     const server = await serve(options.site);
@@ -274,6 +292,8 @@ async function main() {
         const { firstFrameMs, sound, heardMs } = await playToTheEnd(page, options);
         console.log(`load to first frame: ${firstFrameMs.toFixed(0)} ms; sound ${sound}, ${heardMs.toFixed(0)} ms heard`);
         console.log("the page played from its first question to its end page and again");
+        await demoHandsOver(page, url);
+        console.log("the demo played by itself and handed the page over at a key");
     } catch (error) {
         failed = true;
         console.error(`FAILED: ${error.message}`);
