@@ -68,8 +68,9 @@ void DemoPlayer::wait_ms(int ms) {
     } while (left > 0);
 }
 
+// A looping demo ends only where `hand_over` or the break key leaves it.
 void play_demo(Platform& platform, PersonKeys& person, bool loop, const std::function<void()>& hand_over) {
-    do {
+    do {  // NOLINT(bugprone-infinite-loop)
         DemoPlayer player(platform.clock, person, hand_over);
         Platform demo{platform.screen, player, platform.speaker, player};
         const DemoAttachment attachment(demo, platform);
