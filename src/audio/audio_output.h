@@ -45,6 +45,8 @@ public:
     AudioOutput& operator=(AudioOutput&&) = delete;
 
     void play(const SpeakerEvent& event) override;
+    // The loudness from 0 (silent) to 1 (the full level).
+    void set_volume(float volume) { stream_->set_volume(volume); }
 
     [[nodiscard]] int sample_rate() const { return stream_->sample_rate(); }
     [[nodiscard]] int buffer_frames() const { return buffer_frames_; }

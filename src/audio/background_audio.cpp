@@ -6,12 +6,15 @@
 
 namespace crendox {
 
-BackgroundAudio::BackgroundAudio(std::chrono::steady_clock::time_point program_start, std::string& note)
+BackgroundAudio::BackgroundAudio(std::chrono::steady_clock::time_point program_start, std::string& note,
+                                 float volume)
     : note_(note) {
     early_.reserve(kMostEarlyEvents);
-    opening_ = std::thread([this, program_start] {
+    opening_ = std::thread([this, program_start, volume] {
         AudioOpening opening = open_audio_output(program_start);
-        if (opening.output == nullptr) {
+        if (opening.output != nullptr) {
+            opening.output->set_volume(volume);
+        } else {
             // The audio system's threads leave what they freed in heaps of their own: give it back.
             malloc_trim(0);
         }

@@ -17,9 +17,11 @@ namespace crendox {
 // the output is open, where they sound as late events do; with no device they are dropped.
 class BackgroundAudio final : public SpeakerSink {
 public:
-    // Program time t is heard at program_start + t + the output's latency. Once the opening has
-    // ended, and at the latest when this is destroyed, `note` says why there is no sound, if so.
-    BackgroundAudio(std::chrono::steady_clock::time_point program_start, std::string& note);
+    // Program time t is heard at program_start + t + the output's latency, at `volume` (0 to 1)
+    // of the full level. Once the opening has ended, and at the latest when this is destroyed,
+    // `note` says why there is no sound, if so.
+    BackgroundAudio(std::chrono::steady_clock::time_point program_start, std::string& note,
+                    float volume = 1.0F);
     // Waits for the opening to end, then closes the output, which lets what was played be heard.
     ~BackgroundAudio() override;
     BackgroundAudio(const BackgroundAudio&) = delete;

@@ -19,6 +19,7 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
     if (!queue_.empty()) {
         quiet_.store(false, std::memory_order_release);
     }
+    synth_.set_volume(volume_.load(std::memory_order_relaxed));
     const std::int64_t first = synth_.position();
     // Nothing sounds and nothing waits: the map may move now without moving any sound.
     const bool idle = synth_.quiet() && queue_.empty();

@@ -55,6 +55,8 @@ public:
 
     // Game thread: false when the queue is full and the event is lost.
     bool push(const SpeakerEvent& event) { return queue_.push(event); }
+    // Any thread: the loudness from 0 to 1, taken up by the next callback.
+    void set_volume(float volume) { volume_.store(volume, std::memory_order_relaxed); }
     // Audio thread: the next samples of the device, asked for at `now_ns` of program time.
     void fill(std::span<float> out, std::int64_t now_ns);
 
@@ -75,6 +77,7 @@ private:
     // How far behind their places late events are being sounded, so that they keep their spacing.
     std::int64_t slip_ = 0;
     std::atomic<bool> quiet_{true};
+    std::atomic<float> volume_{1.0F};
     StreamProbe* probe_ = nullptr;
 };
 

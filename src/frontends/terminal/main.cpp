@@ -4,13 +4,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "audio/background_audio.h"
 #include "console/console.h"
 #include "demo/demo.h"
+#include "frontends/common/command_line.h"
 #include "frontends/common/timed_speaker.h"
 #include "frontends/terminal/signals.h"
 #include "frontends/terminal/terminal.h"
@@ -26,27 +29,17 @@ namespace {
 constexpr int kNoTerminal = 1;
 constexpr int kGameFailure = 70;
 constexpr int kSignalBase = 128;
-constexpr int kBadOption = 2;
-
-constexpr std::string_view kUsage =
-    "usage: crendox [--demo [--loop]]\n"
-    "  --demo  the program plays itself, to the closing page; a key hands it over to you\n"
-    "  --loop  with --demo, plays it again after each closing page until a key is pressed\n";
-
-struct Options {
-    bool demo = false;
-    bool loop = false;
-};
+constexpr std::string_view kTerminalKeys = "Ctrl+C ends the program at once.\n";
 
 // The audio output is closed before the terminal, so the last click is heard before the
 // screen is given back; why there is no sound is told only after that.
-int play_in_terminal(const Options& options, std::string& audio_note) {
+int play_in_terminal(std::string& audio_note, float volume, const DemoSwitches& demo) {
     Terminal terminal;
-    BackgroundAudio audio(terminal.program_start(), audio_note);
+    BackgroundAudio audio(terminal.program_start(), audio_note, volume);
     TimedSpeaker speaker(terminal, audio);
     Platform platform{terminal, terminal, speaker, terminal};
     const PlatformAttachment attachment(platform);
-    const int exit_code = options.demo ? run_demo(platform, terminal, options.loop) : run_crendox();
+    const int exit_code = demo.playing() ? run_demo(platform, terminal, demo.loop) : run_crendox();
     terminal.show_last_frame();
     return exit_code;
 }
@@ -70,33 +63,18 @@ int fail(const char* message, int status) {
     return status;
 }
 
-// Reads the options into `options`; returns the status to leave with at once, or nothing to play.
-std::optional<int> read_options(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--demo") {
-            options.demo = true;
-        } else if (arg == "--loop") {
-            options.loop = true;
-        } else {
-            std::fputs(kUsage.data(), arg == "--help" ? stdout : stderr);
-            return arg == "--help" ? 0 : kBadOption;
-        }
-    }
-    if (options.loop && !options.demo) {
-        return fail("--loop goes with --demo", kBadOption);
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 }  // namespace crendox
 
 int main(int argc, char** argv) {
     using namespace crendox;
-    Options options;
-    if (const std::optional<int> status = read_options(argc, argv, options)) {
+    std::optional<int> volume;
+    DemoSwitches demo;
+    const CommandLine command_line{
+        "crendox", {volume_option(volume), demo_option(demo), loop_option(demo)}, kTerminalKeys};
+    if (const auto status =
+            read_command_line(command_line, std::span(argv, argc).subspan(1), std::cout, std::cerr)) {
         return *status;
     }
     for (const char* why :
@@ -109,7 +87,8 @@ int main(int argc, char** argv) {
     std::string audio_note;
     try {
         signals::install();
-        const int exit_code = play_in_terminal(options, audio_note);
+        const int exit_code =
+            play_in_terminal(audio_note, speaker_volume(volume.value_or(kFullVolume)), demo);
         tell_audio_note(audio_note);
         return exit_code;
     } catch (const BreakRequested&) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "audio/audio_output.h"
 #include "console/console.h"
 #include "demo/demo.h"
+#include "frontends/common/command_line.h"
 #include "frontends/common/timed_speaker.h"
 #include "frontends/window/vga_window.h"
 #include "frontends/window/window_platform.h"
@@ -23,12 +25,7 @@ namespace {
 // game code, 1 for a display that cannot be used.
 constexpr int kBreakExitCode = 130;
 constexpr int kGameFailure = 70;
-constexpr int kBadOption = 2;
-constexpr std::string_view kUsage =
-    "usage: crendox-window [--integer-scale] [--demo [--loop]]\n"
-    "  --integer-scale  show the screen at whole multiples of its pixels instead of at 4:3\n"
-    "  --demo           the program plays itself, to the closing page; a key hands it over to you\n"
-    "  --loop           with --demo, plays it again after each closing page until a key is pressed\n"
+constexpr std::string_view kWindowKeys =
     "Alt+Enter toggles full screen, Scroll Lock toggles integer scaling, closing the window quits.\n";
 constexpr std::string_view kTryTheTerminal = "; play in a terminal with crendox instead\n";
 
@@ -76,45 +73,20 @@ std::string display_named() {
     return named;
 }
 
-struct Options {
-    Scaling scaling = Scaling::aspect;
-    bool demo = false;
-    bool loop = false;
-};
-
-// Reads the options into `options`; returns the status to leave with at once, or nothing to play.
-std::optional<int> read_options(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--integer-scale") {
-            options.scaling = Scaling::integer;
-        } else if (arg == "--demo") {
-            options.demo = true;
-        } else if (arg == "--loop") {
-            options.loop = true;
-        } else {
-            (arg == "--help" ? std::cout : std::cerr) << kUsage;
-            return arg == "--help" ? 0 : kBadOption;
-        }
-    }
-    if (options.loop && !options.demo) {
-        std::cerr << "crendox-window: --loop goes with --demo\n";
-        return kBadOption;
-    }
-    return std::nullopt;
-}
-
 // The audio output opens after the video library and closes before it, so the last click is heard.
-int play(const Options& options) {
+int play(Scaling scaling, float volume, const DemoSwitches& demo) {
     const SdlLibrary sdl;
-    VgaWindow window(options.scaling);
+    VgaWindow window(scaling);
     WindowPlatform screen_keys_clock(window);
     const AudioOpening audio = open_audio_output(screen_keys_clock.program_start());
+    if (audio.output != nullptr) {
+        audio.output->set_volume(volume);
+    }
     TimedSpeaker speaker(screen_keys_clock, *audio.sink);
     Platform platform{screen_keys_clock, screen_keys_clock, speaker, screen_keys_clock};
     const PlatformAttachment attachment(platform);
     try {
-        return options.demo ? run_demo(platform, screen_keys_clock, options.loop) : run_crendox();
+        return demo.playing() ? run_demo(platform, screen_keys_clock, demo.loop) : run_crendox();
     } catch (const BreakRequested&) {
         return kBreakExitCode;
     }
@@ -129,10 +101,23 @@ int fail(std::string_view message) {
 }  // namespace crendox
 
 int main(int argc, char** argv) {
-    crendox::Options options;
-    if (const std::optional<int> status = crendox::read_options(argc, argv, options)) {
+    using crendox::Scaling;
+    bool integer_scale = false;
+    std::optional<int> volume;
+    crendox::DemoSwitches demo;
+    const crendox::CommandLine command_line{
+        "crendox-window",
+        {{"--integer-scale", "show the screen at whole multiples of its pixels instead of at 4:3",
+          &integer_scale},
+         crendox::volume_option(volume),
+         crendox::demo_option(demo),
+         crendox::loop_option(demo)},
+        crendox::kWindowKeys};
+    if (const auto status = crendox::read_command_line(command_line, std::span(argv, argc).subspan(1),
+                                                       std::cout, std::cerr)) {
         return *status;
     }
+    const Scaling scaling = integer_scale ? Scaling::integer : Scaling::aspect;
     const std::string drivers = crendox::video_drivers();
     if (drivers.empty()) {
         const std::string named = crendox::display_named();
@@ -144,7 +129,7 @@ int main(int argc, char** argv) {
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
     try {
-        return crendox::play(options);
+        return crendox::play(scaling, crendox::speaker_volume(volume.value_or(crendox::kFullVolume)), demo);
     } catch (const crendox::WindowUnavailable& failure) {
         std::cerr << "crendox-window: " << failure.what() << " (" << crendox::display_named() << ")"
                   << crendox::kTryTheTerminal;

@@ -8,8 +8,8 @@
 
 #include "demo/demo.h"
 #include "frontends/common/real_clock.h"
+#include "frontends/vga/renderer.h"
 #include "frontends/window/key_decoder.h"
-#include "frontends/window/renderer.h"
 #include "frontends/window/vga_window.h"
 #include "platform/platform.h"
 
