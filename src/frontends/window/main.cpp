@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "audio/audio_output.h"
+#include "audio/background_audio.h"
 #include "console/console.h"
 #include "demo/demo.h"
 #include "frontends/common/command_line.h"
@@ -73,16 +73,14 @@ std::string display_named() {
     return named;
 }
 
-// The audio output opens after the video library and closes before it, so the last click is heard.
-int play(Scaling scaling, float volume, const DemoSwitches& demo) {
+// The audio output opens after the video library and closes before it, so the last click is heard;
+// why there is no sound is told once the window has closed.
+int play(Scaling scaling, float volume, const DemoSwitches& demo, std::string& audio_note) {
     const SdlLibrary sdl;
     VgaWindow window(scaling);
     WindowPlatform screen_keys_clock(window);
-    const AudioOpening audio = open_audio_output(screen_keys_clock.program_start());
-    if (audio.output != nullptr) {
-        audio.output->set_volume(volume);
-    }
-    TimedSpeaker speaker(screen_keys_clock, *audio.sink);
+    BackgroundAudio audio(screen_keys_clock.program_start(), audio_note, volume);
+    TimedSpeaker speaker(screen_keys_clock, audio);
     Platform platform{screen_keys_clock, screen_keys_clock, speaker, screen_keys_clock};
     const PlatformAttachment attachment(platform);
     try {
@@ -128,8 +126,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+    std::string audio_note;
     try {
-        return crendox::play(scaling, crendox::speaker_volume(volume.value_or(crendox::kFullVolume)), demo);
+        const int status = crendox::play(
+            scaling, crendox::speaker_volume(volume.value_or(crendox::kFullVolume)), demo, audio_note);
+        if (!audio_note.empty()) {
+            std::cerr << "crendox-window: " << audio_note << '\n';
+        }
+        return status;
     } catch (const crendox::WindowUnavailable& failure) {
         std::cerr << "crendox-window: " << failure.what() << " (" << crendox::display_named() << ")"
                   << crendox::kTryTheTerminal;
