@@ -1,6 +1,6 @@
 #include "png_screen.h"
 
-#include "frontends/window/renderer.h"
+#include "frontends/vga/renderer.h"
 #include "png_file.h"
 
 namespace crendox {

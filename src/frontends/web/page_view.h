@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "frontends/window/renderer.h"
+#include "frontends/vga/renderer.h"
 #include "platform/screen_buffer.h"
 
 namespace crendox {
 
 // What the page shows and reads of the screen: the VGA text mode's pixels, drawn by the
-// window's renderer, and the screen's text.
+// shared VGA renderer, and the screen's text.
 class PageView {
 public:
     explicit PageView(const ScreenBuffer& screen) : screen_(screen) {}

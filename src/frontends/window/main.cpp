@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
 
-#include "audio/audio_output.h"
+#include "audio/background_audio.h"
 #include "console/console.h"
+#include "frontends/common/command_line.h"
 #include "frontends/common/timed_speaker.h"
 #include "frontends/window/vga_window.h"
 #include "frontends/window/window_platform.h"
@@ -21,9 +24,7 @@ namespace {
 // game code, 1 for a display that cannot be used.
 constexpr int kBreakExitCode = 130;
 constexpr int kGameFailure = 70;
-constexpr std::string_view kUsage =
-    "usage: crendox-window [--integer-scale]\n"
-    "  --integer-scale  show the screen at whole multiples of its pixels instead of at 4:3\n"
+constexpr std::string_view kWindowKeys =
     "Alt+Enter toggles full screen, Scroll Lock toggles integer scaling, closing the window quits.\n";
 constexpr std::string_view kTryTheTerminal = "; play in a terminal with crendox instead\n";
 
@@ -71,13 +72,14 @@ std::string display_named() {
     return named;
 }
 
-// The audio output opens after the video library and closes before it, so the last click is heard.
-int play(Scaling scaling) {
+// The audio output opens after the video library and closes before it, so the last click is heard;
+// why there is no sound is told once the window has closed.
+int play(Scaling scaling, float volume, std::string& audio_note) {
     const SdlLibrary sdl;
     VgaWindow window(scaling);
     WindowPlatform screen_keys_clock(window);
-    const AudioOpening audio = open_audio_output(screen_keys_clock.program_start());
-    TimedSpeaker speaker(screen_keys_clock, *audio.sink);
+    BackgroundAudio audio(screen_keys_clock.program_start(), audio_note, volume);
+    TimedSpeaker speaker(screen_keys_clock, audio);
     Platform platform{screen_keys_clock, screen_keys_clock, speaker, screen_keys_clock};
     const PlatformAttachment attachment(platform);
     try {
@@ -97,16 +99,19 @@ int fail(std::string_view message) {
 
 int main(int argc, char** argv) {
     using crendox::Scaling;
-    Scaling scaling = Scaling::aspect;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--integer-scale") {
-            scaling = Scaling::integer;
-        } else {
-            (arg == "--help" ? std::cout : std::cerr) << crendox::kUsage;
-            return arg == "--help" ? 0 : 2;
-        }
+    bool integer_scale = false;
+    std::optional<int> volume;
+    const crendox::CommandLine command_line{
+        "crendox-window",
+        {{"--integer-scale", "show the screen at whole multiples of its pixels instead of at 4:3",
+          &integer_scale},
+         crendox::volume_option(volume)},
+        crendox::kWindowKeys};
+    if (const auto status = crendox::read_command_line(command_line, std::span(argv, argc).subspan(1),
+                                                       std::cout, std::cerr)) {
+        return *status;
     }
+    const Scaling scaling = integer_scale ? Scaling::integer : Scaling::aspect;
     const std::string drivers = crendox::video_drivers();
     if (drivers.empty()) {
         const std::string named = crendox::display_named();
@@ -117,8 +122,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+    std::string audio_note;
     try {
-        return crendox::play(scaling);
+        const int status = crendox::play(
+            scaling, crendox::speaker_volume(volume.value_or(crendox::kFullVolume)), audio_note);
+        if (!audio_note.empty()) {
+            std::cerr << "crendox-window: " << audio_note << '\n';
+        }
+        return status;
     } catch (const crendox::WindowUnavailable& failure) {
         std::cerr << "crendox-window: " << failure.what() << " (" << crendox::display_named() << ")"
                   << crendox::kTryTheTerminal;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "frontends/window/layout.h"
-#include "frontends/window/renderer.h"
+#include "frontends/vga/layout.h"
+#include "frontends/vga/renderer.h"
 
 namespace crendox {
 

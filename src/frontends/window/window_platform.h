@@ -7,8 +7,8 @@
 #include <deque>
 
 #include "frontends/common/real_clock.h"
+#include "frontends/vga/renderer.h"
 #include "frontends/window/key_decoder.h"
-#include "frontends/window/renderer.h"
 #include "frontends/window/vga_window.h"
 #include "platform/platform.h"
 

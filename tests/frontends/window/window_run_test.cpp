@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "frontends/window/renderer.h"
+#include "frontends/vga/renderer.h"
 #include "testing/playthrough.h"
 #include "x_display.h"
 

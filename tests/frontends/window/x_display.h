@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/window/palette.h"
+#include "frontends/vga/palette.h"
 
 namespace crendox {
 
