@@ -33,7 +33,7 @@ WEB_PORT ?= 8080
 WEB_ICON_TOOL ?=
 WEB_ICON_BUILD_DIR := $(WEB_BUILD_DIR)-icon
 
-.PHONY: build run run-window test bench fuzz soak valgrind deps test-deps web web-deps serve-web install \
+.PHONY: build run run-window test bench bench-web fuzz soak valgrind deps test-deps web web-deps serve-web install \
 	uninstall package format format-check lint clean
 
 build: deps
@@ -95,6 +95,11 @@ endif
 
 web-deps:
 	@tools/ensure-deps $(WEB_PACKAGES) $(WEB_TEST_PACKAGES)
+
+# The page's figures in headless Chromium: transfer, load to first frame, main-thread time.
+bench-web: web
+	@tools/ensure-deps $(WEB_TEST_PACKAGES)
+	node bench/web_page.mjs $(WEB_BUILD_DIR)/site --chromium "$$(command -v chromium)"
 
 serve-web: web
 	@echo "Open http://localhost:$(WEB_PORT)/ (Ctrl+C stops the server)"
