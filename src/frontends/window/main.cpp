@@ -11,6 +11,7 @@
 
 #include "audio/background_audio.h"
 #include "console/console.h"
+#include "demo/demo.h"
 #include "frontends/common/command_line.h"
 #include "frontends/common/timed_speaker.h"
 #include "frontends/window/vga_window.h"
@@ -74,7 +75,7 @@ std::string display_named() {
 
 // The audio output opens after the video library and closes before it, so the last click is heard;
 // why there is no sound is told once the window has closed.
-int play(Scaling scaling, float volume, std::string& audio_note) {
+int play(Scaling scaling, float volume, const DemoSwitches& demo, std::string& audio_note) {
     const SdlLibrary sdl;
     VgaWindow window(scaling);
     WindowPlatform screen_keys_clock(window);
@@ -83,7 +84,7 @@ int play(Scaling scaling, float volume, std::string& audio_note) {
     Platform platform{screen_keys_clock, screen_keys_clock, speaker, screen_keys_clock};
     const PlatformAttachment attachment(platform);
     try {
-        return run_crendox();
+        return demo.playing() ? run_demo(platform, screen_keys_clock, demo.loop) : run_crendox();
     } catch (const BreakRequested&) {
         return kBreakExitCode;
     }
@@ -101,11 +102,14 @@ int main(int argc, char** argv) {
     using crendox::Scaling;
     bool integer_scale = false;
     std::optional<int> volume;
+    crendox::DemoSwitches demo;
     const crendox::CommandLine command_line{
         "crendox-window",
         {{"--integer-scale", "show the screen at whole multiples of its pixels instead of at 4:3",
           &integer_scale},
-         crendox::volume_option(volume)},
+         crendox::volume_option(volume),
+         crendox::demo_option(demo),
+         crendox::loop_option(demo)},
         crendox::kWindowKeys};
     if (const auto status = crendox::read_command_line(command_line, std::span(argv, argc).subspan(1),
                                                        std::cout, std::cerr)) {
@@ -125,7 +129,7 @@ int main(int argc, char** argv) {
     std::string audio_note;
     try {
         const int status = crendox::play(
-            scaling, crendox::speaker_volume(volume.value_or(crendox::kFullVolume)), audio_note);
+            scaling, crendox::speaker_volume(volume.value_or(crendox::kFullVolume)), demo, audio_note);
         if (!audio_note.empty()) {
             std::cerr << "crendox-window: " << audio_note << '\n';
         }
