@@ -36,6 +36,9 @@ inline constexpr int kFullVolume = 100;
 // A volume of 0 to 100 as the share of the speaker's full level.
 [[nodiscard]] inline float speaker_volume(int volume) { return static_cast<float>(volume) / kFullVolume; }
 
+// The whole number the text spells, all of it, in int's range; nothing otherwise.
+[[nodiscard]] std::optional<int> whole_number(std::string_view text);
+
 [[nodiscard]] std::string usage_of(const CommandLine& line);
 
 // Reads the arguments after the program's name into the options. Returns the status to end with
