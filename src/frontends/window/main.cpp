@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "audio/audio_output.h"
+#include "audio/background_audio.h"
 #include "console/console.h"
 #include "frontends/common/command_line.h"
 #include "frontends/common/timed_speaker.h"
@@ -98,14 +98,16 @@ WindowSettings with_options(WindowSettings settings, const WindowOptions& option
     return settings;
 }
 
-// The audio output opens after the video library and closes before it, so the last click is heard.
-int play(RememberedSettings& remembered, const WindowSettings& settings) {
+// The audio output opens after the video library and closes before it, so the last click is heard;
+// why there is no sound is told once the window has closed.
+int play(RememberedSettings& remembered, const WindowSettings& settings, std::string& audio_note) {
     const SdlLibrary sdl;
     VgaWindow window({settings.scaling, settings.full_screen, settings.crt});
     WindowPlatform screen_keys_clock(window, remembered);
-    const AudioOpening audio = open_audio_output(screen_keys_clock.program_start());
-    screen_keys_clock.hear_through(audio.output, settings.volume, settings.muted);
-    TimedSpeaker speaker(screen_keys_clock, *audio.sink);
+    BackgroundAudio audio(screen_keys_clock.program_start(), audio_note,
+                          settings.muted ? 0.0F : speaker_volume(settings.volume));
+    screen_keys_clock.hear_through(audio, settings.volume, settings.muted);
+    TimedSpeaker speaker(screen_keys_clock, audio);
     Platform platform{screen_keys_clock, screen_keys_clock, speaker, screen_keys_clock};
     const PlatformAttachment attachment(platform);
     try {
@@ -152,8 +154,14 @@ int main(int argc, char** argv) {
     if (!remembered.complaint().empty()) {
         std::cerr << "crendox-window: " << remembered.complaint() << '\n';
     }
+    std::string audio_note;
     try {
-        return crendox::play(remembered, crendox::with_options(remembered.settings(), options));
+        const int status =
+            crendox::play(remembered, crendox::with_options(remembered.settings(), options), audio_note);
+        if (!audio_note.empty()) {
+            std::cerr << "crendox-window: " << audio_note << '\n';
+        }
+        return status;
     } catch (const crendox::WindowUnavailable& failure) {
         std::cerr << "crendox-window: " << failure.what() << " (" << crendox::display_named() << ")"
                   << crendox::kTryTheTerminal;

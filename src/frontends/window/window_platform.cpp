@@ -15,8 +15,8 @@ constexpr std::chrono::milliseconds kSleepMargin{2};
 WindowPlatform::WindowPlatform(VgaWindow& window, RememberedSettings& settings)
     : window_(window), settings_(settings), blink_origin_(steady_clock::now()) {}
 
-void WindowPlatform::hear_through(AudioOutput* output, int volume, bool muted) {
-    audio_ = output;
+void WindowPlatform::hear_through(BackgroundAudio& audio, int volume, bool muted) {
+    audio_ = &audio;
     volume_ = volume;
     muted_ = muted;
     apply_volume();

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "audio/audio_output.h"
+#include "audio/background_audio.h"
 #include "frontends/common/real_clock.h"
 #include "frontends/vga/renderer.h"
 #include "frontends/window/key_decoder.h"
@@ -29,8 +29,8 @@ public:
     // The window's keys change `window`, the speaker's volume, and what `settings` remember.
     WindowPlatform(VgaWindow& window, RememberedSettings& settings);
 
-    // The speaker's loudness from 0 to 100 and the mute key's state, for `output` (or none).
-    void hear_through(AudioOutput* output, int volume, bool muted);
+    // The speaker's loudness from 0 to 100 and the mute key's state, for `audio`.
+    void hear_through(BackgroundAudio& audio, int volume, bool muted);
 
     std::uint8_t read_byte() override;
     void wait_ms(int ms) override;
@@ -61,7 +61,7 @@ private:
 
     VgaWindow& window_;
     RememberedSettings& settings_;
-    AudioOutput* audio_ = nullptr;
+    BackgroundAudio* audio_ = nullptr;
     int volume_ = kFullVolume;
     bool muted_ = false;
     KeyDecoder decoder_;
