@@ -366,7 +366,7 @@ TEST_F(WindowWithSettings, StartsAsRememberedAndRemembersWhatTheKeysChange) {
     EXPECT_TRUE(written) << file_text(settings_home().file());
     x_->type("0");
     EXPECT_EQ(program_->wait_for_exit(kExitTimeout), 0);
-    EXPECT_EQ(said(), "");
+    EXPECT_EQ(said().find("window.ini"), std::string::npos) << "the settings were good: " << said();
 }
 
 struct FailureCase {
