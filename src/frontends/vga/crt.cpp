@@ -70,11 +70,17 @@ void draw_crt(const Frame& frame, int across, int down, Picture& picture) {
     across = std::max(across, 1);
     down = std::max(down, 1);
     picture.resize(kFrameWidth * across, kFrameHeight * down);
+    redraw_crt_lines(frame, across, down, picture, 0, kFrameHeight);
+}
+
+PictureRows redraw_crt_lines(const Frame& frame, int across, int down, Picture& picture, int first, int end) {
+    first = std::clamp(first - 1, 0, kFrameHeight);
+    end = std::clamp(end, first, kFrameHeight);
     const int lit_rows = (down + 1) / 2;
     DotRow row{};
     DotRow below{};
-    glow_row(frame, 0, below);
-    for (int y = 0; y < kFrameHeight; ++y) {
+    glow_row(frame, first, below);
+    for (int y = first; y < end; ++y) {
         row = below;
         if (y + 1 < kFrameHeight) {
             glow_row(frame, y + 1, below);
@@ -93,6 +99,7 @@ void draw_crt(const Frame& frame, int across, int down, Picture& picture) {
             }
         }
     }
+    return {first * down, end * down};
 }
 
 }  // namespace crendox

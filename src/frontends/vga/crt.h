@@ -39,4 +39,13 @@ private:
 // lit dots glow a little into the dark dots beside them.
 void draw_crt(const Frame& frame, int across, int down, Picture& picture);
 
+// Only what the frame's dot rows from `first` to before `end` change in a picture already drawn
+// at that size: their own rows and the gap above them, which shows a little of the row below it.
+// The picture rows from the first to the last one redrawn are the result.
+struct PictureRows {
+    int first = 0;
+    int end = 0;
+};
+PictureRows redraw_crt_lines(const Frame& frame, int across, int down, Picture& picture, int first, int end);
+
 }  // namespace crendox

@@ -146,6 +146,23 @@ void VgaWindow::show() {
     redraw();
 }
 
+void VgaWindow::show_text_row(int row) {
+    const int first = row * kCellHeight;
+    if (!look_.crt) {
+        const SDL_Rect rows{0, first, kFrameWidth, kCellHeight};
+        SDL_UpdateTexture(frame_texture_.get(), &rows, &frame_.at(0, first), Frame::pitch_bytes());
+    } else if (crt_rows_ > 0 && crt_texture_) {
+        const PictureRows redrawn =
+            redraw_crt_lines(frame_, 1, crt_rows_, crt_picture_, first, first + kCellHeight);
+        const SDL_Rect rows{0, redrawn.first, crt_picture_.width(), redrawn.end - redrawn.first};
+        SDL_UpdateTexture(crt_texture_.get(), &rows, &crt_picture_.at(0, redrawn.first),
+                          crt_picture_.pitch_bytes());
+    } else {
+        crt_rows_ = 0;
+    }
+    redraw();
+}
+
 // Drawn only when the frame or the rows per line change; without a texture of that height the
 // window shows the plain frame.
 void VgaWindow::upload_crt(int rows_per_line) {

@@ -48,6 +48,8 @@ public:
     // The frame to draw the screen in, then show().
     [[nodiscard]] Frame& frame() { return frame_; }
     void show();
+    // Only the dot rows of one text row changed since the last show, as when the cursor blinks.
+    void show_text_row(int row);
     // Draws the last frame again, after a resize, an expose or a change of scaling.
     void redraw();
     void toggle_full_screen();

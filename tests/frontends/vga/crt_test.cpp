@@ -74,6 +74,30 @@ TEST(CrtLook, LitDotsGlowIntoTheirDarkNeighboursOnly) {
     EXPECT_EQ(picture.at(6, y), blue);
 }
 
+// As when the cursor blinks: one text row changes, and only its lines and the gap above are drawn again.
+TEST(CrtLook, RedrawingTheLinesOfOneRowGivesTheWholePictureAsDrawnAfresh) {
+    Frame frame = filled_with(0xB3);
+    Picture redrawn;
+    draw_crt(frame, 1, 3, redrawn);
+    const Frame changed = filled_with(0xDB);
+    const int first = 7 * kCellHeight;
+    for (int y = first; y < first + kCellHeight; ++y) {
+        for (int x = 0; x < kFrameWidth; ++x) {
+            frame.at(x, y) = changed.at(x, y);
+        }
+    }
+    const PictureRows rows = redraw_crt_lines(frame, 1, 3, redrawn, first, first + kCellHeight);
+    EXPECT_EQ(rows.first, (first - 1) * 3);
+    EXPECT_EQ(rows.end, (first + kCellHeight) * 3);
+    Picture afresh;
+    draw_crt(frame, 1, 3, afresh);
+    for (int y = 0; y < afresh.height(); ++y) {
+        for (int x = 0; x < afresh.width(); ++x) {
+            ASSERT_EQ(redrawn.at(x, y), afresh.at(x, y)) << x << ", " << y;
+        }
+    }
+}
+
 TEST(CrtLook, ScanLinesBeginAtTwiceTheFramesHeightAndFollowItsSharpCopy) {
     struct Case {
         int width;
