@@ -50,6 +50,15 @@ CommandOption volume_option(std::optional<int>& volume) {
             0,          kFullVolume};
 }
 
+CommandOption demo_option(DemoSwitches& switches) {
+    return {"--demo", "the program plays itself to the closing page; a key hands it over to you",
+            &switches.demo};
+}
+
+CommandOption loop_option(DemoSwitches& switches) {
+    return {"--loop", "the demo, again after each closing page, until a key is pressed", &switches.loop};
+}
+
 std::string usage_of(const CommandLine& line) {
     std::string usage = "usage: " + std::string(line.program);
     for (const CommandOption& option : line.options) {

@@ -11,6 +11,7 @@
 
 #include "audio/background_audio.h"
 #include "console/console.h"
+#include "demo/demo.h"
 #include "frontends/common/command_line.h"
 #include "frontends/common/timed_speaker.h"
 #include "frontends/window/settings.h"
@@ -100,7 +101,8 @@ WindowSettings with_options(WindowSettings settings, const WindowOptions& option
 
 // The audio output opens after the video library and closes before it, so the last click is heard;
 // why there is no sound is told once the window has closed.
-int play(RememberedSettings& remembered, const WindowSettings& settings, std::string& audio_note) {
+int play(RememberedSettings& remembered, const WindowSettings& settings, const DemoSwitches& demo,
+         std::string& audio_note) {
     const SdlLibrary sdl;
     VgaWindow window({settings.scaling, settings.full_screen, settings.crt});
     WindowPlatform screen_keys_clock(window, remembered);
@@ -111,7 +113,7 @@ int play(RememberedSettings& remembered, const WindowSettings& settings, std::st
     Platform platform{screen_keys_clock, screen_keys_clock, speaker, screen_keys_clock};
     const PlatformAttachment attachment(platform);
     try {
-        return run_crendox();
+        return demo.playing() ? run_demo(platform, screen_keys_clock, demo.loop) : run_crendox();
     } catch (const BreakRequested&) {
         return kBreakExitCode;
     }
@@ -127,13 +129,16 @@ int fail(std::string_view message) {
 
 int main(int argc, char** argv) {
     crendox::WindowOptions options;
+    crendox::DemoSwitches demo;
     const crendox::CommandLine command_line{
         "crendox-window",
         {{"--integer-scale", "show the screen at whole multiples of its pixels instead of at 4:3",
           &options.integer_scale},
          {"--full-screen", "start in full screen", &options.full_screen},
          {"--crt", "draw the screen as a CRT showed it: scan lines and a slight glow", &options.crt},
-         crendox::volume_option(options.volume)},
+         crendox::volume_option(options.volume),
+         crendox::demo_option(demo),
+         crendox::loop_option(demo)},
         crendox::kWindowKeys};
     if (const auto status = crendox::read_command_line(command_line, std::span(argv, argc).subspan(1),
                                                        std::cout, std::cerr)) {
@@ -156,8 +161,8 @@ int main(int argc, char** argv) {
     }
     std::string audio_note;
     try {
-        const int status =
-            crendox::play(remembered, crendox::with_options(remembered.settings(), options), audio_note);
+        const int status = crendox::play(remembered, crendox::with_options(remembered.settings(), options),
+                                         demo, audio_note);
         if (!audio_note.empty()) {
             std::cerr << "crendox-window: " << audio_note << '\n';
         }

@@ -76,6 +76,11 @@ void WindowPlatform::wait_ms(int ms) {
     clock_.sleep_until(deadline);
 }
 
+bool WindowPlatform::key_typed() {
+    take_pending_events();
+    return !typed_.empty();
+}
+
 void WindowPlatform::present(Moment now) {
     shown_lit_ = cursor_lit(now);
     render_screen(buffer(), vga_font(), kVgaPalette, CursorState{shown_lit_}, window_.frame());

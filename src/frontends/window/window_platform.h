@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "audio/background_audio.h"
+#include "demo/demo.h"
 #include "frontends/common/real_clock.h"
 #include "frontends/vga/renderer.h"
 #include "frontends/window/key_decoder.h"
@@ -19,7 +20,7 @@ namespace crendox {
 // The screen, keyboard and clock of the window. The program runs on this thread; whenever it
 // blocks, in a key read or a wait, the window presents the screen and takes SDL's events, so
 // keys queue and the window stays responsive, and between those moments it sleeps.
-class WindowPlatform final : public Screen, public Keyboard, public Clock {
+class WindowPlatform final : public Screen, public Keyboard, public Clock, public PersonKeys {
 public:
     static constexpr std::chrono::milliseconds kBlinkHalfPeriod{267};
     // A wait this long always shows the screen; shorter ones only once a frame's time has passed.
@@ -36,6 +37,8 @@ public:
     void wait_ms(int ms) override;
     [[nodiscard]] std::int64_t now_ms() const override { return clock_.now_ms(); }
     [[nodiscard]] RealClock::Moment program_start() const { return clock_.start(); }
+    [[nodiscard]] bool key_typed() override;
+    void forget_keys() override { typed_.clear(); }
 
 protected:
     void before_change() override;

@@ -10,6 +10,7 @@ const crendoxPage = (() => {
     const kBlinkHalfPeriodMs = 267;
 
     const canvas = document.getElementById("screen");
+    const program = document.getElementById("program");
     const frameArea = document.getElementById("frame");
     const integerBox = document.getElementById("integer-scale");
     const crtBox = document.getElementById("crt");
@@ -116,12 +117,13 @@ const crendoxPage = (() => {
         return lastScreen;
     }
 
+    // The keys, when shown, go full screen with the screen.
     function toggleFullScreen() {
         canvas.focus();
         if (document.fullscreenElement) {
             document.exitFullscreen();
-        } else if (frameArea.requestFullscreen) {
-            frameArea.requestFullscreen().catch(() => {});
+        } else if (program.requestFullscreen) {
+            program.requestFullscreen().catch(() => {});
         }
     }
 
@@ -136,6 +138,28 @@ const crendoxPage = (() => {
         };
     }
 
+    // A key, named as a browser's key event names it, through the PC keyboard's table; true
+    // when the program takes it.
+    function press(key, held) {
+        const module = exports();
+        if (!module || ended) {
+            return false;
+        }
+        const name = module._crendox_web_key_name();
+        const room = module.HEAPU8.subarray(name, name + 63);
+        const written = new TextEncoder().encodeInto(key, room).written;
+        module.HEAPU8[name + written] = 0;
+        if (!module._crendox_web_key(held.shift, held.ctrl, held.alt, held.meta)) {
+            return false;
+        }
+        if (keyWaiter) {
+            const wake = keyWaiter;
+            keyWaiter = null;
+            wake();
+        }
+        return true;
+    }
+
     function keyDown(event) {
         speaker.start(true);
         const held = modifiers(event);
@@ -144,21 +168,8 @@ const crendoxPage = (() => {
             toggleFullScreen();
             return;
         }
-        const module = exports();
-        if (!module || ended || event.isComposing) {
-            return;
-        }
-        const name = module._crendox_web_key_name();
-        const room = module.HEAPU8.subarray(name, name + 63);
-        const written = new TextEncoder().encodeInto(event.key, room).written;
-        module.HEAPU8[name + written] = 0;
-        if (module._crendox_web_key(held.shift, held.ctrl, held.alt, held.meta)) {
+        if (!event.isComposing && press(event.key, held)) {
             event.preventDefault();
-            if (keyWaiter) {
-                const wake = keyWaiter;
-                keyWaiter = null;
-                wake();
-            }
         }
     }
 
@@ -211,9 +222,12 @@ const crendoxPage = (() => {
             setInterval(() => node.port.postMessage({ clock: clockReading() }), kClockReadingMs);
         }
 
-        // At load, and again at every key or click until the sound is on.
+        // At load, and again at every key or click until the sound is on. Only what the browser
+        // counts as the player's gesture may resume it (a touch as it ends, no ESC): a resume
+        // asked for before that would wait for ever.
         async function start(byPlayer) {
-            gestured = gestured || byPlayer;
+            const activated = !navigator.userActivation || navigator.userActivation.isActive;
+            gestured = gestured || (byPlayer && activated);
             if (state === "starting" || state === "on" || state === "unavailable") {
                 return;
             }
@@ -295,6 +309,104 @@ const crendoxPage = (() => {
         speaker.setVolume(muteBox.checked ? 0 : Number(volumeSlider.value) / 100);
     }
 
+    // The keys on the screen, for touch screens: a tap gives what the key of that name gives, a held
+    // arrow repeats as on a PC, and a screen reader's activation (a click without a pointer) counts too.
+    (() => {
+        // A PC keyboard's repeat: half a second, then about eleven a second.
+        const kRepeatDelayMs = 500;
+        const kRepeatEveryMs = 92;
+        const kNoModifiers = { shift: false, ctrl: false, alt: false, meta: false };
+        const toggle = document.getElementById("keys-toggle");
+        const pads = [...document.querySelectorAll(".keys")];
+        let held = null;
+
+        function tap(button) {
+            speaker.start(true);
+            press(button.dataset.key, kNoModifiers);
+        }
+
+        function release() {
+            if (held) {
+                clearTimeout(held.timer);
+                held.button.classList.remove("held");
+                held = null;
+            }
+        }
+
+        function hold(event) {
+            const button = event.target.closest("button");
+            if (!button || event.button !== 0) {
+                return;
+            }
+            // The focus stays on the screen and no text selection starts.
+            event.preventDefault();
+            release();
+            button.classList.add("held");
+            held = { button, timer: null };
+            tap(button);
+            if (button.hasAttribute("data-repeats")) {
+                const again = () => {
+                    tap(button);
+                    held.timer = setTimeout(again, kRepeatEveryMs);
+                };
+                held.timer = setTimeout(again, kRepeatDelayMs);
+            }
+        }
+
+        function show(shown) {
+            pads.forEach((pad) => { pad.hidden = !shown; });
+            toggle.setAttribute("aria-pressed", String(shown));
+            program.classList.toggle("keys-shown", shown);
+            layout();
+        }
+
+        for (const pad of pads) {
+            pad.addEventListener("pointerdown", hold);
+            pad.addEventListener("click", (event) => {
+                const button = event.target.closest("button");
+                if (button && event.detail === 0) {
+                    tap(button);
+                }
+            });
+            pad.addEventListener("contextmenu", (event) => event.preventDefault());
+        }
+        for (const end of ["pointerup", "pointercancel", "blur"]) {
+            window.addEventListener(end, release);
+        }
+        toggle.addEventListener("click", () => {
+            show(toggle.getAttribute("aria-pressed") !== "true");
+            canvas.focus();
+        });
+        show(window.matchMedia("(pointer: coarse)").matches);
+    })();
+
+    // What a screen reader reads: the whole screen, and the rows changed since the last key wait,
+    // less the lines and blocks of the drawings, which a reader would name one by one.
+    const reader = (() => {
+        const whole = document.getElementById("screen-text");
+        const news = document.getElementById("screen-news");
+        let shown = "";
+
+        function spoken(row) {
+            return row.replace(/[\u2500-\u259F]+/g, " ").replace(/\s+/g, " ").trim();
+        }
+
+        function keyWait() {
+            const text = screenText();
+            if (text === shown) {
+                return;
+            }
+            const before = shown.split("\n");
+            shown = text;
+            const rows = text.split("\n").slice(0, 25);
+            whole.textContent = rows.join("\n");
+            news.textContent = rows.filter((row, index) => row !== before[index]).map(spoken)
+                .filter((row) => row !== "").join("\n");
+        }
+
+        return { keyWait };
+    })();
+
     function programEnded(exitCode) {
         ended = true;
         document.getElementById("program").hidden = true;
@@ -325,13 +437,19 @@ const crendoxPage = (() => {
     document.getElementById("full-screen").addEventListener("click", toggleFullScreen);
     document.getElementById("play-again").addEventListener("click", () => location.reload());
     canvas.addEventListener("click", () => canvas.focus());
-    window.addEventListener("pointerdown", () => speaker.start(true));
+    for (const gesture of ["pointerdown", "pointerup"]) {
+        window.addEventListener(gesture, () => speaker.start(true));
+    }
     settings.load();
     applySoundLevel();
     // Where the browser lets sound start by itself, it starts with the page.
     speaker.start(false);
     setInterval(requestDraw, kBlinkHalfPeriodMs);
     layout();
+    // Once played, the page's files stay with the browser, for play without a network.
+    if ("serviceWorker" in navigator) {
+        window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
+    }
 
     // A read-only view of the program for scripts and tests.
     Object.defineProperty(window, "crendox", {
@@ -347,7 +465,10 @@ const crendoxPage = (() => {
 
     return {
         screenChanged,
-        nextKey: () => new Promise((wake) => { keyWaiter = wake; }),
+        nextKey: () => {
+            reader.keyWait();
+            return new Promise((wake) => { keyWaiter = wake; });
+        },
         speaker: speaker.play,
         programEnded,
     };
