@@ -39,8 +39,10 @@ const crendoxPage = (() => {
 
     // The largest picture that fits: 4:3, or whole multiples of the frame's pixels.
     function layout() {
-        const areaWidth = frameArea.clientWidth;
-        const areaHeight = frameArea.clientHeight;
+        // Whole pixels down: clientHeight rounds a fractional area up, and the screen would overhang it.
+        const area = frameArea.getBoundingClientRect();
+        const areaWidth = Math.floor(area.width);
+        const areaHeight = Math.floor(area.height);
         const ratio = window.devicePixelRatio || 1;
         const wholeScale = Math.floor(Math.min(areaWidth * ratio / kFrameWidth, areaHeight * ratio / kFrameHeight));
         const integer = integerBox.checked && wholeScale >= 1;
