@@ -49,8 +49,15 @@ struct WindowAtTheMenu {
     AtTheMenu menu;
     std::string why_not;
 };
+// How the window is run: its options, on a virtual screen of `screen` (WIDTHxHEIGHTxDEPTH), with
+// no remembered settings, and the way to the menu.
+struct WindowSetUp {
+    std::vector<std::string> options;
+    std::string screen = "1024x768x24";
+    ToTheMenu way;
+};
 [[nodiscard]] WindowAtTheMenu measure_window_at_the_menu(const std::string& binary, double idle_seconds,
-                                                         const ToTheMenu& way = {});
+                                                         const WindowSetUp& set_up = {});
 
 // Each key's click, from the key to its first sample at the sound server's sink: typed at the
 // menu after a silence that closed the audio device, and again while it is open.

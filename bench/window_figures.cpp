@@ -28,15 +28,14 @@ void stop(pid_t pid) {
 // An Xvfb server on a display number it picks itself and tells through a pipe once it is ready.
 class VirtualDisplay {
 public:
-    VirtualDisplay() {
+    explicit VirtualDisplay(const std::string& screen) {
         std::array<int, 2> ready{};
         if (access(kXvfb, X_OK) != 0 || pipe2(ready.data(), O_CLOEXEC) != 0) {
             return;
         }
-        pid_ =
-            spawn_in(terminal_, {kXvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                     {}, ready[1])
-                .pid;
+        pid_ = spawn_in(terminal_, {kXvfb, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, {},
+                        ready[1])
+                   .pid;
         close(ready[1]);
         pollfd wait{ready[0], POLLIN, 0};
         std::string number;
@@ -76,14 +75,20 @@ std::chrono::milliseconds program_time_to_the_menu(std::string_view keys) {
 // crendox-window under a virtual X server, at the menu; `why_not` says why not.
 class WindowAtMenu {
 public:
-    WindowAtMenu(const std::string& binary, const ToTheMenu& way) : x_(display_.name()) {
+    WindowAtMenu(const std::string& binary, const WindowSetUp& set_up)
+        : display_(set_up.screen), x_(display_.name()) {
         if (display_.name().empty()) {
             why_not_ = "no virtual X server: Xvfb (package xvfb) is missing or did not start";
             return;
         }
-        std::vector<std::string> environment{"DISPLAY=" + display_.name()};
+        const ToTheMenu& way = set_up.way;
+        std::vector<std::string> command{binary};
+        command.insert(command.end(), set_up.options.begin(), set_up.options.end());
+        // A folder that does not exist: no remembered settings are read, none are written.
+        std::vector<std::string> environment{"DISPLAY=" + display_.name(),
+                                             "XDG_CONFIG_HOME=/nonexistent/crendox-bench"};
         environment.insert(environment.end(), way.environment.begin(), way.environment.end());
-        pid_ = spawn_in(terminal_, {binary}, environment).pid;
+        pid_ = spawn_in(terminal_, command, environment).pid;
         if (!x_.open() || !x_.find_window(pid_, std::chrono::milliseconds(kPatienceMs))) {
             why_not_ = "crendox-window showed no window";
             return;
@@ -123,7 +128,7 @@ private:
 
 WindowAtTheMenu measure_window_at_the_menu(const std::string& binary, double idle_seconds,
                                            const ToTheMenu& way) {
-    const WindowAtMenu window(binary, way);
+    const WindowAtMenu window(binary, {{}, WindowSetUp{}.screen, way});
     WindowAtTheMenu figures;
     figures.why_not = window.why_not();
     if (figures.why_not.empty()) {
@@ -135,7 +140,7 @@ WindowAtTheMenu measure_window_at_the_menu(const std::string& binary, double idl
 
 ClicksAtTheSink time_window_clicks_at_the_sink(const std::string& binary, const ToTheMenu& way,
                                                SinkMonitor& monitor, int rounds) {
-    const WindowAtMenu window(binary, way);
+    const WindowAtMenu window(binary, {{}, WindowSetUp{}.screen, way});
     if (!window.why_not().empty()) {
         return {{}, {}, window.why_not()};
     }

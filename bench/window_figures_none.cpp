@@ -7,7 +7,7 @@ constexpr const char* kNotBuilt = "crendox-window is not built here (it needs SD
 }
 
 WindowAtTheMenu measure_window_at_the_menu(const std::string& /*binary*/, double /*idle_seconds*/,
-                                           const ToTheMenu& /*way*/) {
+                                           const WindowSetUp& /*set_up*/) {
     return {{}, kNotBuilt};
 }
 

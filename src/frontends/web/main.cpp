@@ -59,9 +59,10 @@ EMSCRIPTEN_KEEPALIVE int crendox_web_key(int shift, int ctrl, int alt, int meta)
     return 1;
 }
 
-// The screen as the VGA text mode shows it, 720 x 400 RGBA pixels, the cursor lit or not.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* crendox_web_render(int cursor_lit) {
-    return page_view->render(cursor_lit != 0);
+// The screen as the VGA text mode shows it, 720 x 400 RGBA pixels, the cursor lit or not; with
+// `crt_rows` above 0, with the CRT look at that many rows a line, 720 x 400 * crt_rows pixels.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* crendox_web_render(int cursor_lit, int crt_rows) {
+    return page_view->render(cursor_lit != 0, crt_rows);
 }
 
 // The screen's 25 rows as UTF-8 text, one line each, trailing blanks removed.

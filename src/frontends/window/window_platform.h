@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <deque>
 
+#include "audio/background_audio.h"
 #include "demo/demo.h"
 #include "frontends/common/real_clock.h"
 #include "frontends/vga/renderer.h"
 #include "frontends/window/key_decoder.h"
+#include "frontends/window/settings.h"
 #include "frontends/window/vga_window.h"
 #include "platform/platform.h"
 
@@ -25,7 +27,11 @@ public:
     static constexpr int kShortWaitMs = 15;
     static constexpr std::chrono::milliseconds kFrameInterval{15};
 
-    explicit WindowPlatform(VgaWindow& window);
+    // The window's keys change `window`, the speaker's volume, and what `settings` remember.
+    WindowPlatform(VgaWindow& window, RememberedSettings& settings);
+
+    // The speaker's loudness from 0 to 100 and the mute key's state, for `audio`.
+    void hear_through(BackgroundAudio& audio, int volume, bool muted);
 
     std::uint8_t read_byte() override;
     void wait_ms(int ms) override;
@@ -53,12 +59,17 @@ private:
     void take_pending_events();
     void take(const SDL_Event& event);
     void take_key(const DecodedKey& key, bool repeated);
+    void take_command(WindowCommand command);
+    void apply_volume();
 
     VgaWindow& window_;
+    RememberedSettings& settings_;
+    BackgroundAudio* audio_ = nullptr;
+    int volume_ = kFullVolume;
+    bool muted_ = false;
     KeyDecoder decoder_;
     RealClock clock_;
     std::deque<TypedByte> typed_;
-    Frame frame_;
     Moment blink_origin_;
     Moment last_present_{};
     bool changed_ = true;

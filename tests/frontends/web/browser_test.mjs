@@ -1,6 +1,7 @@
 // Plays the web page in headless Chromium over the DevTools protocol: answers the opening
 // questions, reaches the menu (its text through the page's read-only hook, one cell's pixels
-// on the canvas), leaves with '0', expects the end page and plays again from it; reloads it
+// on the canvas), turns the CRT look and the mute on and the volume down, leaves with '0',
+// expects the end page and plays again from it, with those settings kept; reloads it
 // with the network cut; starts the demo and takes over from it with a key; then, as a phone,
 // solves Conflito by taps on the on-screen keys while checking what a screen reader is given.
 //
@@ -302,13 +303,38 @@ async function playToTheEnd(page, options) {
         const shot = await page.send("Page.captureScreenshot", { format: "png" });
         writeFileSync(options.screenshot, Buffer.from(shot.data, "base64"));
     }
+    await changeSettings(page, titleRow);
     await page.type("0");
     await until("the end page", () => page.evaluate(
         "window.crendox.ended() && !document.getElementById('ended').hidden && " +
         "document.getElementById('play-again') !== null"));
     await page.click("#play-again");
     await page.waitForText("QUERES SOM?");
+    const kept = await page.evaluate(`["crt", "mute", "volume", "integer-scale"].map((id) => {
+        const control = document.getElementById(id);
+        return control.type === "checkbox" ? control.checked : control.value;
+    }).join(" ")`);
+    if (kept !== "true true 40 false") {
+        throw new Error(`the page came back with CRT look, mute, volume and integer scaling ${kept}`);
+    }
+    // The steps that follow reload the page with its settings as a new visitor has them.
+    await page.evaluate(`localStorage.removeItem("crendox.settings")`);
     return { firstFrameMs, sound, heardMs };
+}
+
+// The CRT look makes the dots beside the P's glow; the settings are kept for the next visit.
+async function changeSettings(page, titleRow) {
+    await page.click("#crt");
+    await until("the CRT look", async () => {
+        const dots = await page.evaluate(`${kCellPixels}(${titleRow}, 1)`);
+        return dots.some((dot) => dot !== "0,170,0" && dot !== "0,0,0");
+    });
+    await page.click("#mute");
+    await page.evaluate(`(() => {
+        const slider = document.getElementById("volume");
+        slider.value = 40;
+        slider.dispatchEvent(new Event("input"));
+    })()`);
 }
 
 // The demo answers the sound question by itself; a key hands the page over, afresh and without
