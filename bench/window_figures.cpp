@@ -127,8 +127,8 @@ private:
 }  // namespace
 
 WindowAtTheMenu measure_window_at_the_menu(const std::string& binary, double idle_seconds,
-                                           const ToTheMenu& way) {
-    const WindowAtMenu window(binary, {{}, WindowSetUp{}.screen, way});
+                                           const WindowSetUp& set_up) {
+    const WindowAtMenu window(binary, set_up);
     WindowAtTheMenu figures;
     figures.why_not = window.why_not();
     if (figures.why_not.empty()) {
