@@ -212,14 +212,25 @@ AudioOutput::AudioOutput(std::chrono::steady_clock::time_point program_start,
     : sdl_(std::move(sdl)), program_start_(program_start) {}
 
 AudioOutput::~AudioOutput() {
+    if (stays_loaded_) {
+        sdl_->library = nullptr;
+        return;
+    }
     if (device_ != 0) {
-        const nanoseconds buffer(ns_in_samples(buffer_frames_, sample_rate()));
-        wait_until_quiet(latency() + 8 * buffer + milliseconds(100));
-        // The driver's own buffers still hold the end of the sound.
-        std::this_thread::sleep_for(2 * buffer + milliseconds(20));
+        play_out();
         sdl_->close_audio_device(device_);
     }
     quit_audio(*sdl_);
+}
+
+// A device that has stopped asking (a sound server yet to take a fresh stream's next buffers) gets
+// no longer than a sound that plays on would need, and no wait for samples it never took.
+void AudioOutput::play_out() const {
+    const nanoseconds buffer(ns_in_samples(buffer_frames_, sample_rate()));
+    if (wait_until_quiet(latency() + 4 * buffer + milliseconds(20))) {
+        // The driver's own buffers still hold the end of the sound.
+        std::this_thread::sleep_for(2 * buffer + milliseconds(20));
+    }
 }
 
 // Later devices are held to the first one's rate and buffer, which the stream is made for.
@@ -278,11 +289,15 @@ std::int64_t AudioOutput::program_ns() const {
     return std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now() - program_start_).count();
 }
 
-void AudioOutput::wait_until_quiet(std::chrono::nanoseconds longest) const {
+bool AudioOutput::wait_until_quiet(std::chrono::nanoseconds longest) const {
     const auto give_up = std::chrono::steady_clock::now() + longest;
-    while (!stream_->quiet() && std::chrono::steady_clock::now() < give_up) {
+    while (!stream_->quiet()) {
+        if (std::chrono::steady_clock::now() >= give_up) {
+            return false;
+        }
         std::this_thread::sleep_for(milliseconds(1));
     }
+    return true;
 }
 
 }  // namespace crendox

@@ -46,6 +46,11 @@ public:
 
     bool open() override;
     [[nodiscard]] Closing close() override;
+    // Waits, a few buffers at most, until what was played has left the synthesiser and the driver.
+    void play_out() const;
+    // As the program leaves while a close may still run: SDL stays loaded and started for the
+    // process's end, which its other users (the window's video) must not see torn down under them.
+    void stay_loaded() { stays_loaded_ = true; }
     // The loudness from 0 (silent) to 1 (the full level).
     void set_volume(float volume) { stream_->set_volume(volume); }
 
@@ -63,13 +68,15 @@ private:
     // A paused device fed by this output, or 0; `rate` and `frames` become the device's own.
     [[nodiscard]] std::uint32_t open_device(int& rate, int& frames, int allowed_changes);
     static void feed(void* self, std::uint8_t* bytes, int length);
-    void wait_until_quiet(std::chrono::nanoseconds longest) const;
+    // True once quiet, false when `longest` has passed first.
+    [[nodiscard]] bool wait_until_quiet(std::chrono::nanoseconds longest) const;
 
     std::unique_ptr<SdlAudioLibrary> sdl_;
     std::chrono::steady_clock::time_point program_start_;
     std::unique_ptr<SpeakerStream> stream_;
     std::uint32_t device_ = 0;  // the one playing, 0 when closed
     int buffer_frames_ = kWantedFrames;
+    bool stays_loaded_ = false;
 };
 
 }  // namespace crendox

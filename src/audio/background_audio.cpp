@@ -9,11 +9,9 @@
 
 namespace crendox {
 
-namespace {
-
 // Runs the slow parts of the device's closes one after another on a thread of its own, started
 // with the first, so that a device can open again while the last one still plays out.
-class Closer {
+class BackgroundAudio::Closer {
 public:
     Closer() = default;
     ~Closer() {
@@ -64,8 +62,6 @@ private:
     std::thread thread_;
 };
 
-}  // namespace
-
 BackgroundAudio::BackgroundAudio(std::chrono::steady_clock::time_point program_start, std::string& note,
                                  float volume)
     : program_start_(program_start), volume_(volume), note_(note) {
@@ -81,14 +77,20 @@ void BackgroundAudio::set_volume(float volume) {
     }
 }
 
+// Waits only until the last sound has been heard: the close that follows, which a sound server can
+// hold for seconds, goes on without the program, which may end before it does.
 BackgroundAudio::~BackgroundAudio() {
-    {
-        const std::lock_guard lock(mutex_);
-        ending_ = true;
-    }
+    std::unique_lock lock(mutex_);
+    ending_ = true;
     woken_.notify_one();
-    keeper_thread_.join();
+    let_go_.wait(lock, [this] { return released_; });
     note_ = opening_note_;
+    if (keeper_lingers_) {
+        keeper_thread_.detach();
+    } else {
+        lock.unlock();
+        keeper_thread_.join();
+    }
 }
 
 void BackgroundAudio::play(const SpeakerEvent& event) {
@@ -149,21 +151,39 @@ void BackgroundAudio::open_and_keep() {
         early_.clear();
         opened_.store(true, std::memory_order_release);
     }
-    if (output_ != nullptr) {
-        keep();
-        std::unique_ptr<AudioOutput> kept;
+    if (output_ == nullptr) {
+        release(false);
+        malloc_trim(0);
+        return;
+    }
+    std::unique_ptr<AudioOutput> kept;
+    {
+        Closer closer;
+        const bool ending = keep(closer);
         {
             const std::lock_guard lock(mutex_);
             kept = std::move(output_);
         }
+        if (ending) {
+            kept->stay_loaded();
+        }
+        release(ending);
     }
+    kept.reset();
     // The audio system's threads leave what they freed in heaps of their own: give it back.
     malloc_trim(0);
 }
 
-// Until the program ends or the sound is switched off and the device closed.
-void BackgroundAudio::keep() {
-    Closer closer;
+// From here on the program's thread may have gone on, and nothing of this object is touched.
+void BackgroundAudio::release(bool lingering) {
+    const std::lock_guard lock(mutex_);
+    released_ = true;
+    keeper_lingers_ = lingering;
+    let_go_.notify_one();
+}
+
+// Until the program ends (true) or the sound is switched off and the device closed.
+bool BackgroundAudio::keep(Closer& closer) {
     std::optional<std::int64_t> look_again_ns = 0;  // at once
     for (;;) {
         const bool ending = woken_until(look_again_ns);
@@ -173,16 +193,15 @@ void BackgroundAudio::keep() {
         }
         DeviceKeeper::Care care = keeper_->tend(output_->program_ns());
         look_again_ns = care.look_again_ns;
-        const bool last = ending || care.done;
         if (care.closing) {
-            if (last) {
-                care.closing();
-            } else {
-                closer.run(std::move(care.closing));
-            }
+            closer.run(std::move(care.closing));
         }
-        if (last) {
-            return;
+        if (ending && keeper_->device_open()) {
+            output_->play_out();
+            closer.run(keeper_->close_now());
+        }
+        if (ending || care.done) {
+            return ending;
         }
     }
 }

@@ -30,7 +30,7 @@ public:
     // `note` says why there is no sound, if so.
     BackgroundAudio(std::chrono::steady_clock::time_point program_start, std::string& note,
                     float volume = 1.0F);
-    // Lets what was played be heard, then closes the output.
+    // Lets what was played be heard, then leaves the output to close without waiting for it.
     ~BackgroundAudio() override;
     BackgroundAudio(const BackgroundAudio&) = delete;
     BackgroundAudio& operator=(const BackgroundAudio&) = delete;
@@ -46,8 +46,11 @@ private:
     // More than the program plays in the time any audio system takes to open.
     static constexpr std::size_t kMostEarlyEvents = 4096;
 
+    class Closer;
+
     void open_and_keep();
-    void keep();
+    [[nodiscard]] bool keep(Closer& closer);
+    void release(bool lingering);
     [[nodiscard]] bool woken_until(std::optional<std::int64_t> look_again_ns);
     void wake();
 
@@ -57,6 +60,10 @@ private:
     // Under the mutex: a wake-up for the keeper, the program's end, and what came before the opening.
     bool wake_ = false;
     bool ending_ = false;
+    // Under the mutex: the keeper has let go of this object, and goes on closing without the program.
+    bool released_ = false;
+    bool keeper_lingers_ = false;
+    std::condition_variable let_go_;
     std::vector<SpeakerEvent> early_;
     bool switched_off_early_ = false;
     float volume_;

@@ -51,6 +51,13 @@ DeviceKeeper::Care DeviceKeeper::tend_open(std::int64_t now_ns) {
     return {std::nullopt, device_.close(), off};
 }
 
+AudioDevice::Closing DeviceKeeper::close_now() {
+    if (!open_.exchange(false)) {
+        return {};
+    }
+    return device_.close();
+}
+
 void DeviceKeeper::reopen(std::int64_t now_ns) {
     stream_.begin_device();
     opened_at_ns_ = now_ns;

@@ -39,6 +39,11 @@ public:
     };
     // Keeper thread, at program time `now_ns`: when woken, and at the latest when last asked.
     [[nodiscard]] Care tend(std::int64_t now_ns);
+    // Keeper thread, as the program ends.
+    [[nodiscard]] bool device_open() const { return open_.load(); }
+    // Keeper thread, as the program ends: the device stops asking at once; the rest of its close,
+    // when it was open, is handed back to be run where the program does not wait for it.
+    [[nodiscard]] AudioDevice::Closing close_now();
 
     [[nodiscard]] std::int64_t lost_events() const { return lost_events_; }
 

@@ -16,11 +16,17 @@ struct WindowUnavailable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The SDL library for the length of the program; SDL_Quit runs when it ends.
+// The SDL library for the length of the program: its video goes when it ends, and SDL_Quit runs
+// unless the audio output, still closing its device as the program leaves, keeps SDL's audio.
 class SdlLibrary {
 public:
     SdlLibrary() = default;
-    ~SdlLibrary() { SDL_Quit(); }
+    ~SdlLibrary() {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+            SDL_Quit();
+        }
+    }
     SdlLibrary(const SdlLibrary&) = delete;
     SdlLibrary& operator=(const SdlLibrary&) = delete;
     SdlLibrary(SdlLibrary&&) = delete;
