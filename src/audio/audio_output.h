@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "audio/audio_device.h"
+#include "audio/speaker_output.h"
 #include "audio/speaker_stream.h"
 
 namespace crendox {
@@ -28,7 +28,7 @@ struct AudioOpening {
 
 // The speaker's stream on SDL's audio devices: the first one opened by open_audio_output, each
 // later one like it, at the same rate and buffer size.
-class AudioOutput final : public AudioDevice {
+class AudioOutput final : public SpeakerOutput {
 public:
     static constexpr int kWantedRate = 48000;
     // 5.3 ms a buffer: with the margin, a key's click leaves the synthesiser at most 9.3 ms after
@@ -46,21 +46,18 @@ public:
 
     bool open() override;
     [[nodiscard]] Closing close() override;
-    // Waits, a few buffers at most, until what was played has left the synthesiser and the driver.
-    void play_out() const;
-    // As the program leaves while a close may still run: SDL stays loaded and started for the
-    // process's end, which its other users (the window's video) must not see torn down under them.
-    void stay_loaded() { stays_loaded_ = true; }
-    // The loudness from 0 (silent) to 1 (the full level).
-    void set_volume(float volume) { stream_->set_volume(volume); }
+    // A few buffers at most, until what was played has left the synthesiser and the driver.
+    void play_out() const override;
+    // SDL stays loaded and started: the window's video is still let go after it.
+    void stay_loaded() override { stays_loaded_ = true; }
+    void set_volume(float volume) override { stream_->set_volume(volume); }
 
-    [[nodiscard]] SpeakerStream& stream() { return *stream_; }
+    [[nodiscard]] SpeakerStream& stream() override { return *stream_; }
     [[nodiscard]] int sample_rate() const { return stream_->sample_rate(); }
     [[nodiscard]] int buffer_frames() const { return buffer_frames_; }
     // From an event's program time to the moment its first sample is due at the device.
     [[nodiscard]] std::chrono::nanoseconds latency() const;
-    // Program time now, on the clock the events are stamped with.
-    [[nodiscard]] std::int64_t program_ns() const;
+    [[nodiscard]] std::int64_t program_ns() const override;
 
 private:
     friend AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_start);

@@ -63,8 +63,14 @@ private:
 };
 
 BackgroundAudio::BackgroundAudio(std::chrono::steady_clock::time_point program_start, std::string& note,
-                                 float volume)
-    : program_start_(program_start), volume_(volume), note_(note) {
+                                 float volume, SpeakerOpener open)
+    : program_start_(program_start), open_(std::move(open)), volume_(volume), note_(note) {
+    if (!open_) {
+        open_ = [program_start] {
+            AudioOpening opening = open_audio_output(program_start);
+            return SpeakerOpening{std::move(opening.output), std::move(opening.note)};
+        };
+    }
     early_.reserve(kMostEarlyEvents);
     keeper_thread_ = std::thread([this] { open_and_keep(); });
 }
@@ -133,7 +139,7 @@ void BackgroundAudio::wake() {
 // The keeper's thread plays what came before the opening itself, under the lock that the game's
 // thread takes until the opening has ended, so that the stream keeps one producer at a time.
 void BackgroundAudio::open_and_keep() {
-    AudioOpening opening = open_audio_output(program_start_);
+    SpeakerOpening opening = open_();
     {
         const std::lock_guard lock(mutex_);
         output_ = std::move(opening.output);
@@ -156,7 +162,7 @@ void BackgroundAudio::open_and_keep() {
         malloc_trim(0);
         return;
     }
-    std::unique_ptr<AudioOutput> kept;
+    std::unique_ptr<SpeakerOutput> kept;
     {
         Closer closer;
         const bool ending = keep(closer);

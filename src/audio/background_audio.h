@@ -10,13 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "audio/audio_device.h"
 #include "audio/device_keeper.h"
+#include "audio/speaker_output.h"
 #include "platform/speaker_event.h"
 
 namespace crendox {
-
-class AudioOutput;
 
 // The audio output on threads of its own, so that the program's thread never waits for the audio
 // system: one opens it (the program's first frame does not wait for the audio system to start) and
@@ -28,8 +26,9 @@ public:
     // Program time t is heard at program_start + t + the output's latency, at `volume` (0 to 1)
     // of the full level. Once the opening has ended, and at the latest when this is destroyed,
     // `note` says why there is no sound, if so.
+    // `open` stands in for the audio device the machine has, in tests.
     BackgroundAudio(std::chrono::steady_clock::time_point program_start, std::string& note,
-                    float volume = 1.0F);
+                    float volume = 1.0F, SpeakerOpener open = {});
     // Lets what was played be heard, then leaves the output to close without waiting for it.
     ~BackgroundAudio() override;
     BackgroundAudio(const BackgroundAudio&) = delete;
@@ -55,6 +54,7 @@ private:
     void wake();
 
     std::chrono::steady_clock::time_point program_start_;
+    SpeakerOpener open_;
     std::mutex mutex_;
     std::condition_variable woken_;
     // Under the mutex: a wake-up for the keeper, the program's end, and what came before the opening.
@@ -68,7 +68,7 @@ private:
     bool switched_off_early_ = false;
     float volume_;
     // Set and reset under the mutex, so that set_volume reaches only an output that is there.
-    std::unique_ptr<AudioOutput> output_;
+    std::unique_ptr<SpeakerOutput> output_;
     std::optional<DeviceKeeper> keeper_;
     std::string opening_note_;
     std::atomic<bool> opened_{false};

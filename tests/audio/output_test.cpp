@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -94,6 +96,80 @@ TEST_F(AudioOutputOpening, SwitchedOffTheAudioLeavesNoThreadAndLetsSdlGo) {
     }
     EXPECT_EQ(threads_running(), threads_before);
     EXPECT_FALSE(sdl_loaded());
+}
+
+// What a stand-in device went through, shared with the keeper's thread, which may outlive the audio.
+struct DeviceEnd {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool paused = false;
+    bool close_may_finish = false;
+    bool closed = false;
+    bool stayed_loaded = false;
+    bool gone = false;
+
+    void set(bool DeviceEnd::*what) {
+        const std::lock_guard lock(mutex);
+        this->*what = true;
+        changed.notify_all();
+    }
+    // Generous, so that a close that is waited for shows as a failure rather than a hang.
+    void wait_for(bool DeviceEnd::*what) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return this->*what; });
+    }
+};
+
+// A device whose close, as a sound server's can, takes until the test lets it finish.
+class SlowClosingDevice final : public SpeakerOutput {
+public:
+    explicit SlowClosingDevice(std::shared_ptr<DeviceEnd> end) : end_(std::move(end)) {}
+    ~SlowClosingDevice() override { end_->set(&DeviceEnd::gone); }
+    SlowClosingDevice(const SlowClosingDevice&) = delete;
+    SlowClosingDevice& operator=(const SlowClosingDevice&) = delete;
+    SlowClosingDevice(SlowClosingDevice&&) = delete;
+    SlowClosingDevice& operator=(SlowClosingDevice&&) = delete;
+
+    bool open() override { return true; }
+    Closing close() override {
+        end_->set(&DeviceEnd::paused);
+        return [end = end_] {
+            end->wait_for(&DeviceEnd::close_may_finish);
+            end->set(&DeviceEnd::closed);
+        };
+    }
+    SpeakerStream& stream() override { return stream_; }
+    [[nodiscard]] std::int64_t program_ns() const override { return 0; }
+    void set_volume(float /*volume*/) override {}
+    void play_out() const override {}
+    void stay_loaded() override { end_->set(&DeviceEnd::stayed_loaded); }
+
+private:
+    std::shared_ptr<DeviceEnd> end_;
+    SpeakerStream stream_{AudioOutput::kWantedRate, AudioOutput::kWantedFrames};
+};
+
+// Quitting while a tone sounds pauses the device and leaves its close to finish without the program.
+TEST(BackgroundAudioEnd, TheProgramLeavesWithoutWaitingForTheDeviceToClose) {
+    const auto end = std::make_shared<DeviceEnd>();
+    {
+        std::string note;
+        BackgroundAudio audio(std::chrono::steady_clock::now(), note, 1.0F, [end] {
+            return SpeakerOpening{std::make_unique<SlowClosingDevice>(end), ""};
+        });
+        audio.play({0, 440});
+    }
+    {
+        const std::lock_guard lock(end->mutex);
+        EXPECT_TRUE(end->paused);
+        EXPECT_TRUE(end->stayed_loaded);
+        EXPECT_FALSE(end->closed);
+    }
+    end->set(&DeviceEnd::close_may_finish);
+    end->wait_for(&DeviceEnd::gone);
+    const std::lock_guard lock(end->mutex);
+    EXPECT_TRUE(end->closed);
+    EXPECT_TRUE(end->gone);
 }
 
 }  // namespace
