@@ -302,10 +302,17 @@ async function playToTheEnd(page, options) {
     return { firstFrameMs, sound, heardMs };
 }
 
-// With the network cut, a reload brings the opening page from the files the page's worker stored.
+// The browser can install the page as an app; with the network cut, a reload brings the opening
+// page from the files the page's worker stored.
 async function playOffline(page, server) {
     await until("the page's files to be stored", () => page.evaluate(
         "navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller !== null)"));
+    const manifest = await page.send("Page.getAppManifest");
+    const { installabilityErrors } = await page.send("Page.getInstallabilityErrors");
+    const faults = [...manifest.errors.map((error) => error.message), ...installabilityErrors.map((error) => error.errorId)];
+    if (faults.length > 0) {
+        throw new Error(`the browser cannot install the page: ${faults.join("; ")}`);
+    }
     await page.type("s");
     await page.waitForText("QUERES COR?");
     await page.send("Network.enable");
@@ -481,7 +488,7 @@ async function main() {
         console.log(`load to first frame: ${firstFrameMs.toFixed(0)} ms; sound ${sound}, ${heardMs.toFixed(0)} ms heard`);
         console.log("the page played from its first question to its end page and again");
         await playOffline(page, server);
-        console.log("with the network cut, a reload brought the opening page from the stored files");
+        console.log("the page can be installed, and with the network cut a reload brought it from the stored files");
         await playOnAPhone(page, url, options);
         console.log("as a phone, taps alone solved Conflito, with the screen reader's text kept up to date");
     } catch (error) {
