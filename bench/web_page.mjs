@@ -1,7 +1,8 @@
 // The web page's figures in headless Chromium: what a first visit transfers, load to first frame
 // (as the browser test's desktop window and as a phone with a four times slower processor), and
-// the main thread's time while the title sequence animates and while Conflito is solved. Given
-// two builds of the site (say, before and after a change), their visits take turns.
+// the main thread's time while the title sequence animates and while Conflito is solved, and as a
+// phone while the title sequence animates with the CRT look off and on. Given two builds of the
+// site (say, before and after a change), their visits take turns.
 //
 // node bench/web_page.mjs SITE_DIR... [--chromium PATH] [--runs N]
 import { rmSync } from "node:fs";
@@ -185,6 +186,31 @@ async function measurePlay(devTools, site, showKeys) {
     ];
 }
 
+// The CRT look on a phone, where the screen is tall enough for its scan lines at three rows a line.
+async function measureCrt(devTools, site) {
+    const rows = [];
+    for (const crt of [false, true]) {
+        const costs = [];
+        for (let run = 0; run < 3; ++run) {
+            const { page } = await load(devTools, site.server, site.url, kPhone, 4);
+            // A build without the CRT look is measured with it off only.
+            if (!crt || await page.evaluate("document.getElementById('crt') !== null")) {
+                if (crt) {
+                    await page.evaluate("document.getElementById('crt').click()");
+                }
+                costs.push(await playCosts(page, false));
+            }
+            await page.close();
+        }
+        if (costs.length > 0) {
+            const of = (field) => median(costs.map((cost) => cost.frame[field])).toFixed(3);
+            rows.push(`${site.name}: a frame of the title sequence (phone, 4x slower, CRT look ${crt ? "on" : "off"}): ` +
+                `script ${of("scriptMs")} ms, style and layout ${of("layoutMs")} ms, paint ${of("paintMs")} ms`);
+        }
+    }
+    return rows;
+}
+
 async function main() {
     const options = parseArguments(process.argv.slice(2));
     const sites = await Promise.all(options.sites.map(async (name) => {
@@ -198,6 +224,7 @@ async function main() {
             for (const showKeys of [false, true]) {
                 rows.push(...await measurePlay(devTools, site, showKeys));
             }
+            rows.push(...await measureCrt(devTools, site));
         }
         console.log(rows.join("\n"));
     } finally {

@@ -68,9 +68,17 @@ private:
 
 BackgroundAudio::BackgroundAudio(std::chrono::steady_clock::time_point program_start, std::string& note,
                                  float volume)
-    : program_start_(program_start), note_(note) {
+    : program_start_(program_start), volume_(volume), note_(note) {
     early_.reserve(kMostEarlyEvents);
-    keeper_thread_ = std::thread([this, volume] { open_and_keep(volume); });
+    keeper_thread_ = std::thread([this] { open_and_keep(); });
+}
+
+void BackgroundAudio::set_volume(float volume) {
+    const std::lock_guard lock(mutex_);
+    volume_ = volume;
+    if (output_ != nullptr) {
+        output_->set_volume(volume);
+    }
 }
 
 BackgroundAudio::~BackgroundAudio() {
@@ -122,16 +130,14 @@ void BackgroundAudio::wake() {
 
 // The keeper's thread plays what came before the opening itself, under the lock that the game's
 // thread takes until the opening has ended, so that the stream keeps one producer at a time.
-void BackgroundAudio::open_and_keep(float volume) {
+void BackgroundAudio::open_and_keep() {
     AudioOpening opening = open_audio_output(program_start_);
-    if (opening.output != nullptr) {
-        opening.output->set_volume(volume);
-    }
     {
         const std::lock_guard lock(mutex_);
         output_ = std::move(opening.output);
         opening_note_ = std::move(opening.note);
         if (output_ != nullptr) {
+            output_->set_volume(volume_);
             keeper_.emplace(*output_, output_->stream());
             for (const SpeakerEvent& early : early_) {
                 (void)keeper_->play(early);
@@ -145,7 +151,11 @@ void BackgroundAudio::open_and_keep(float volume) {
     }
     if (output_ != nullptr) {
         keep();
-        output_.reset();
+        std::unique_ptr<AudioOutput> kept;
+        {
+            const std::lock_guard lock(mutex_);
+            kept = std::move(output_);
+        }
     }
     // The audio system's threads leave what they freed in heaps of their own: give it back.
     malloc_trim(0);

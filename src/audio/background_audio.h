@@ -39,12 +39,14 @@ public:
 
     void play(const SpeakerEvent& event) override;
     void switch_off() override;
+    // The loudness from 0 to 1, now and for the output once it opens.
+    void set_volume(float volume);
 
 private:
     // More than the program plays in the time any audio system takes to open.
     static constexpr std::size_t kMostEarlyEvents = 4096;
 
-    void open_and_keep(float volume);
+    void open_and_keep();
     void keep();
     [[nodiscard]] bool woken_until(std::optional<std::int64_t> look_again_ns);
     void wake();
@@ -57,6 +59,8 @@ private:
     bool ending_ = false;
     std::vector<SpeakerEvent> early_;
     bool switched_off_early_ = false;
+    float volume_;
+    // Set and reset under the mutex, so that set_volume reaches only an output that is there.
     std::unique_ptr<AudioOutput> output_;
     std::optional<DeviceKeeper> keeper_;
     std::string opening_note_;

@@ -19,15 +19,6 @@ const CommandOption* option_named(const CommandLine& line, std::string_view name
     return nullptr;
 }
 
-std::optional<int> whole_number(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // The name and value of `--name=value`, or of `--name` with the value in the next argument.
 struct Argument {
     std::string_view name;
@@ -44,10 +35,28 @@ Argument split(std::string_view argument) {
 
 }  // namespace
 
+std::optional<int> whole_number(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 CommandOption volume_option(std::optional<int>& volume) {
     return {"--volume", "the speaker's loudness, from 0 (silent) to 100 (full, the default)",
             nullptr,    &volume,
             0,          kFullVolume};
+}
+
+CommandOption demo_option(DemoSwitches& switches) {
+    return {"--demo", "the program plays itself to the closing page; a key hands it over to you",
+            &switches.demo};
+}
+
+CommandOption loop_option(DemoSwitches& switches) {
+    return {"--loop", "the demo, again after each closing page, until a key is pressed", &switches.loop};
 }
 
 std::string usage_of(const CommandLine& line) {

@@ -36,6 +36,18 @@ inline constexpr int kFullVolume = 100;
 // A volume of 0 to 100 as the share of the speaker's full level.
 [[nodiscard]] inline float speaker_volume(int volume) { return static_cast<float>(volume) / kFullVolume; }
 
+// The whole number the text spells, all of it, in int's range; nothing otherwise.
+[[nodiscard]] std::optional<int> whole_number(std::string_view text);
+// Whether the program plays itself (--demo), and over and over (--loop, which needs no --demo).
+struct DemoSwitches {
+    bool demo = false;
+    bool loop = false;
+    [[nodiscard]] bool playing() const { return demo || loop; }
+};
+// The --demo and --loop switches of both programs.
+[[nodiscard]] CommandOption demo_option(DemoSwitches& switches);
+[[nodiscard]] CommandOption loop_option(DemoSwitches& switches);
+
 [[nodiscard]] std::string usage_of(const CommandLine& line);
 
 // Reads the arguments after the program's name into the options. Returns the status to end with

@@ -39,8 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, HelpListsTheOptionsAndABadVolumeIsOneLineWithStatusTwo) {
     const Command help = run("'" CRENDOX_BINARY "' --help < /dev/null");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.output.find("\n  --volume N "), std::string::npos) << help.output;
-    for (const char* bad : {"--volume 101", "--volume=loud", "--volume", "--loud"}) {
+    for (const char* option : {"\n  --volume N ", "\n  --demo ", "\n  --loop "}) {
+        EXPECT_NE(help.output.find(option), std::string::npos) << help.output;
+    }
+    for (const char* bad : {"--volume 101", "--volume=loud", "--volume", "--loud", "--demo=1"}) {
         const Command command = run("'" CRENDOX_BINARY "' " + std::string(bad) + " < /dev/null");
         EXPECT_EQ(command.status, 2) << bad;
         EXPECT_EQ(std::count(command.output.begin(), command.output.end(), '\n'), 1) << command.output;

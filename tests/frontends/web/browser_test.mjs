@@ -1,8 +1,9 @@
 // Plays the web page in headless Chromium over the DevTools protocol: answers the opening
 // questions, reaches the menu (its text through the page's read-only hook, one cell's pixels
-// on the canvas), leaves with '0', expects the end page and plays again from it; reloads it
-// with the network cut; then, as a phone, solves Conflito by taps on the on-screen keys while
-// checking what a screen reader is given.
+// on the canvas), turns the CRT look and the mute on and the volume down, leaves with '0',
+// expects the end page and plays again from it, with those settings kept; reloads it
+// with the network cut; starts the demo and takes over from it with a key; then, as a phone,
+// solves Conflito by taps on the on-screen keys while checking what a screen reader is given.
 //
 // node browser_test.mjs SITE_DIR [--chromium PATH] [--screenshot FILE.png] [--phone-screenshot FILE.png]
 import { spawn } from "node:child_process";
@@ -287,19 +288,70 @@ async function playToTheEnd(page, options) {
     if (titleRow < 0 || !rows.includes("  0 - abandonar")) {
         throw new Error(`the menu is not as expected:\n${rows.join("\n")}`);
     }
+    // The menu's silence puts the audio context to sleep; a key's click wakes it and is heard at
+    // once, not as late as the context slept, which is how a click lost to the sleep would sound.
+    const kAsleepMs = 4000;
+    await until("the audio context to sleep", () => page.evaluate("window.crendox.soundAsleep()"));
+    await new Promise((wake) => setTimeout(wake, kAsleepMs));
+    const heardAsleep = await page.evaluate("window.crendox.soundHeardMs()");
+    await page.type("x");
+    await until("the click after the sleep to be heard", () => page.evaluate(
+        `!window.crendox.soundAsleep() && window.crendox.soundHeardMs() > ${heardAsleep}`), kAsleepMs / 2);
     await new Promise((wake) => setTimeout(wake, 100));
     checkMenuCell(await page.evaluate(`${kCellPixels}(${titleRow}, 1)`));
     if (options.screenshot) {
         const shot = await page.send("Page.captureScreenshot", { format: "png" });
         writeFileSync(options.screenshot, Buffer.from(shot.data, "base64"));
     }
+    await changeSettings(page, titleRow);
     await page.type("0");
     await until("the end page", () => page.evaluate(
         "window.crendox.ended() && !document.getElementById('ended').hidden && " +
         "document.getElementById('play-again') !== null"));
     await page.click("#play-again");
     await page.waitForText("QUERES SOM?");
+    const kept = await page.evaluate(`["crt", "mute", "volume", "integer-scale"].map((id) => {
+        const control = document.getElementById(id);
+        return control.type === "checkbox" ? control.checked : control.value;
+    }).join(" ")`);
+    if (kept !== "true true 40 false") {
+        throw new Error(`the page came back with CRT look, mute, volume and integer scaling ${kept}`);
+    }
+    // The steps that follow reload the page with its settings as a new visitor has them.
+    await page.evaluate(`localStorage.removeItem("crendox.settings")`);
     return { firstFrameMs, sound, heardMs };
+}
+
+// The CRT look makes the dots beside the P's glow; the settings are kept for the next visit.
+async function changeSettings(page, titleRow) {
+    await page.click("#crt");
+    await until("the CRT look", async () => {
+        const dots = await page.evaluate(`${kCellPixels}(${titleRow}, 1)`);
+        return dots.some((dot) => dot !== "0,170,0" && dot !== "0,0,0");
+    });
+    await page.click("#mute");
+    await page.evaluate(`(() => {
+        const slider = document.getElementById("volume");
+        slider.value = 40;
+        slider.dispatchEvent(new Event("input"));
+    })()`);
+}
+
+// The demo answers the sound question by itself; a key hands the page over, afresh and without
+// the demo, so the question waits for the person's answer.
+async function demoHandsOver(page, url) {
+    await page.send("Page.navigate", { url: `${url}?demo` });
+    await page.waitForText("QUERES COR?");
+    await page.type("n");
+    await until("the page afresh without the demo", async () => {
+        const search = await page.evaluate("location.search").catch(() => null);
+        const screen = await page.screen();
+        return search === "" && screen.includes("QUERES SOM?") && !screen.includes("QUERES COR?");
+    });
+    await new Promise((wake) => setTimeout(wake, 2000));
+    if ((await page.screen()).includes("QUERES COR?")) {
+        throw new Error("the demo went on after the key that should have ended it");
+    }
 }
 
 // The browser can install the page as an app; with the network cut, a reload brings the opening
@@ -489,6 +541,8 @@ async function main() {
         console.log("the page played from its first question to its end page and again");
         await playOffline(page, server);
         console.log("the page can be installed, and with the network cut a reload brought it from the stored files");
+        await demoHandsOver(page, url);
+        console.log("the demo played by itself and handed the page over at a key");
         await playOnAPhone(page, url, options);
         console.log("as a phone, taps alone solved Conflito, with the screen reader's text kept up to date");
     } catch (error) {

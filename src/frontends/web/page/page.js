@@ -13,6 +13,9 @@ const crendoxPage = (() => {
     const program = document.getElementById("program");
     const frameArea = document.getElementById("frame");
     const integerBox = document.getElementById("integer-scale");
+    const crtBox = document.getElementById("crt");
+    const volumeSlider = document.getElementById("volume");
+    const muteBox = document.getElementById("mute");
     const context = canvas.getContext("2d");
     const frame = document.createElement("canvas");
     frame.width = kFrameWidth;
@@ -26,6 +29,9 @@ const crendoxPage = (() => {
     let firstFrameMs = null;
     let ended = false;
     let lastScreen = "";
+    // Rows of the picture each of the frame's rows takes with the CRT look: its scan lines need
+    // twice the frame's height on the screen, and follow the sharp copy's rows.
+    let crtRows = 1;
 
     function exports() {
         return typeof Module === "object" && Module.calledRun ? Module : null;
@@ -33,8 +39,10 @@ const crendoxPage = (() => {
 
     // The largest picture that fits: 4:3, or whole multiples of the frame's pixels.
     function layout() {
-        const areaWidth = frameArea.clientWidth;
-        const areaHeight = frameArea.clientHeight;
+        // Whole pixels down: clientHeight rounds a fractional area up, and the screen would overhang it.
+        const area = frameArea.getBoundingClientRect();
+        const areaWidth = Math.floor(area.width);
+        const areaHeight = Math.floor(area.height);
         const ratio = window.devicePixelRatio || 1;
         const wholeScale = Math.floor(Math.min(areaWidth * ratio / kFrameWidth, areaHeight * ratio / kFrameHeight));
         const integer = integerBox.checked && wholeScale >= 1;
@@ -58,6 +66,7 @@ const crendoxPage = (() => {
             canvas.width = kFrameWidth * across;
             canvas.height = kFrameHeight * down;
         }
+        crtRows = height * ratio >= 2 * kFrameHeight ? down : 1;
         screenChanged();
     }
 
@@ -71,9 +80,14 @@ const crendoxPage = (() => {
         }
         changed = false;
         lastLit = lit;
-        const address = module._crendox_web_render(lit ? 1 : 0);
-        const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, address, kFrameWidth * kFrameHeight * 4);
-        frameContext.putImageData(new ImageData(pixels, kFrameWidth, kFrameHeight), 0, 0);
+        const rows = crtBox.checked ? crtRows : 0;
+        const address = module._crendox_web_render(lit ? 1 : 0, rows);
+        const height = kFrameHeight * Math.max(rows, 1);
+        if (frame.height !== height) {
+            frame.height = height;
+        }
+        const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, address, kFrameWidth * height * 4);
+        frameContext.putImageData(new ImageData(pixels, kFrameWidth, height), 0, 0);
         context.imageSmoothingEnabled = false;
         context.drawImage(frame, 0, 0, canvas.width, canvas.height);
         if (firstFrameMs === null) {
@@ -164,16 +178,25 @@ const crendoxPage = (() => {
     // The speaker through Web Audio: the synthesiser runs in an audio worklet, a fixed latency
     // behind program time. Browsers let sound start only after a key or a click; until then,
     // and wherever audio cannot be had, the speaker is silent and the program keeps its time.
+    // After 1.5 s of silence the audio context sleeps, costing nothing, until the next sound.
     const speaker = (() => {
         const kLatencyMs = 30;
         const kClockReadingMs = 250;
+        const kSilenceMs = 1500;
         const stateLine = document.getElementById("sound-state");
         let context = null;
         let node = null;
+        let gain = null;
+        let volume = 1;
         let state = "waiting";
         let originMs = 0;
         let gestured = false;
         let heardMs = 0;
+        let clockTimer = null;
+        let sleepTimer = null;
+        let asleep = false;
+        let waking = null;
+        let waiting = [];
 
         function say(newState, text) {
             state = newState;
@@ -200,9 +223,34 @@ const crendoxPage = (() => {
                 outputChannelCount: [1],
                 processorOptions: { wasm, latencyMs: kLatencyMs },
             });
-            node.connect(context.destination);
+            gain = context.createGain();
+            gain.gain.value = volume;
+            node.connect(gain);
+            gain.connect(context.destination);
             node.port.onmessage = (message) => { heardMs = message.data.heardMs; };
-            setInterval(() => node.port.postMessage({ clock: clockReading() }), kClockReadingMs);
+            tellTheClock();
+        }
+
+        function tellTheClock() {
+            clockTimer = setInterval(() => node.port.postMessage({ clock: clockReading() }), kClockReadingMs);
+        }
+
+        function sleep() {
+            asleep = true;
+            clearInterval(clockTimer);
+            context.suspend().catch(() => {});
+        }
+
+        // The events that came meanwhile go once the context runs, with a new reading of its clock,
+        // and the worklet takes its map of program time afresh, so the first sound is not lost.
+        function wake() {
+            waking = waking || context.resume().then(() => {
+                asleep = false;
+                waking = null;
+                node.port.postMessage({ restart: true, clock: clockReading(), events: waiting });
+                waiting = [];
+                tellTheClock();
+            }, () => { waking = null; });
         }
 
         // At load, and again at every key or click until the sound is on. Only what the browser
@@ -236,13 +284,71 @@ const crendoxPage = (() => {
 
         function play(timeMs, hz, programOriginMs) {
             originMs = programOriginMs;
-            if (state === "on") {
+            if (state !== "on") {
+                return;
+            }
+            clearTimeout(sleepTimer);
+            if (hz === 0) {
+                sleepTimer = setTimeout(sleep, kSilenceMs);
+            }
+            if (!asleep) {
                 node.port.postMessage({ clock: clockReading(), events: [[timeMs, hz]] });
+            } else if (hz !== 0 || waiting.length > 0) {
+                waiting.push([timeMs, hz]);
+                wake();
             }
         }
 
-        return { start, play, state: () => state, heardMs: () => heardMs };
+        // A short glide, so that a change in the middle of a tone does not click.
+        function setVolume(level) {
+            volume = level;
+            if (gain) {
+                gain.gain.setTargetAtTime(level, context.currentTime, 0.005);
+            }
+        }
+
+        return { start, play, setVolume, state: () => state, heardMs: () => heardMs, asleep: () => asleep };
     })();
+
+    // The page's settings, kept by the browser between visits; what cannot be read there is unset.
+    const settings = (() => {
+        const kKey = "crendox.settings";
+        const boxes = { integer: integerBox, crt: crtBox, mute: muteBox };
+
+        function load() {
+            let kept = null;
+            try {
+                kept = JSON.parse(localStorage.getItem(kKey));
+            } catch {
+                kept = null;
+            }
+            kept = kept !== null && typeof kept === "object" ? kept : {};
+            for (const [name, box] of Object.entries(boxes)) {
+                box.checked = typeof kept[name] === "boolean" ? kept[name] : box.checked;
+            }
+            if (Number.isInteger(kept.volume) && kept.volume >= 0 && kept.volume <= 100) {
+                volumeSlider.value = kept.volume;
+            }
+        }
+
+        function save() {
+            const kept = { volume: Number(volumeSlider.value) };
+            for (const [name, box] of Object.entries(boxes)) {
+                kept[name] = box.checked;
+            }
+            try {
+                localStorage.setItem(kKey, JSON.stringify(kept));
+            } catch {
+                // Storage refused (private browsing, a full quota): the settings last for this visit.
+            }
+        }
+
+        return { load, save };
+    })();
+
+    function applySoundLevel() {
+        speaker.setVolume(muteBox.checked ? 0 : Number(volumeSlider.value) / 100);
+    }
 
     // The keys on the screen, for touch screens: a tap gives what the key of that name gives, a held
     // arrow repeats as on a PC, and a screen reader's activation (a click without a pointer) counts too.
@@ -369,16 +475,28 @@ const crendoxPage = (() => {
     window.addEventListener("keydown", keyDown);
     window.addEventListener("resize", layout);
     document.addEventListener("fullscreenchange", layout);
-    integerBox.addEventListener("change", () => {
-        canvas.focus();
-        layout();
-    });
+    for (const box of [integerBox, crtBox]) {
+        box.addEventListener("change", () => {
+            canvas.focus();
+            settings.save();
+            layout();
+        });
+    }
+    for (const control of [volumeSlider, muteBox]) {
+        control.addEventListener("input", () => {
+            applySoundLevel();
+            settings.save();
+        });
+        control.addEventListener("change", () => canvas.focus());
+    }
     document.getElementById("full-screen").addEventListener("click", toggleFullScreen);
     document.getElementById("play-again").addEventListener("click", () => location.reload());
     canvas.addEventListener("click", () => canvas.focus());
     for (const gesture of ["pointerdown", "pointerup"]) {
         window.addEventListener(gesture, () => speaker.start(true));
     }
+    settings.load();
+    applySoundLevel();
     // Where the browser lets sound start by itself, it starts with the page.
     speaker.start(false);
     setInterval(requestDraw, kBlinkHalfPeriodMs);
@@ -397,6 +515,7 @@ const crendoxPage = (() => {
             ended: () => ended,
             sound: () => speaker.state(),
             soundHeardMs: () => speaker.heardMs(),
+            soundAsleep: () => speaker.asleep(),
             readerCost: () => reader.cost(),
         }),
     });
