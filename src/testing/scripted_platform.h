@@ -50,8 +50,6 @@ public:
     [[nodiscard]] const std::vector<SpeakerEvent>& speaker_log() const { return speaker_log_; }
     [[nodiscard]] bool sounding() const { return sounding_hz_ != 0; }
     [[nodiscard]] int sounding_hz() const { return sounding_hz_; }
-    // How many changes the screen has had: equal counts mean an unchanged screen.
-    [[nodiscard]] std::uint64_t screen_changes() const { return screen_changes_; }
 
     std::uint8_t read_byte() override;
     void wait_ms(int ms) override;
@@ -60,7 +58,6 @@ public:
     Platform& platform() { return platform_; }
 
 protected:
-    void before_change() override { ++screen_changes_; }
     void sound(int hz) override;
     void silence() override;
 
@@ -73,7 +70,6 @@ private:
     std::function<void()> on_block_;
     std::int64_t now_ms_ = 0;
     std::int64_t time_limit_ms_ = -1;
-    std::uint64_t screen_changes_ = 0;
     int sounding_hz_ = 0;
     bool attached_ = false;
 };

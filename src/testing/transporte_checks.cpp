@@ -117,7 +117,7 @@ private:
 
     // Splits the board area into free outlines, one held block and empty cells, each cell once.
     std::string read_board(const ScreenBuffer& screen) {
-        free_.clear();
+        pieces_.clear();
         held_.clear();
         empty_cells_ = 0;
         std::array<std::array<bool, kBoardColumns + 1>, kBoardRows + 1> covered{};
@@ -161,7 +161,7 @@ private:
             if (!shows_outline(screen, rect)) {
                 return std::nullopt;
             }
-            free_.push_back(rect);
+            pieces_.push_back(rect);
             return rect;
         }
         if (corner == kBlock) {
@@ -176,6 +176,7 @@ private:
             if (!area_holds(screen, rect, [](int, int) { return kBlock; })) {
                 return std::nullopt;
             }
+            pieces_.push_back(rect);
             held_.push_back(rect);
             return rect;
         }
@@ -187,10 +188,8 @@ private:
     }
 
     [[nodiscard]] std::string judge_pieces(int cursor_row, int cursor_column) const {
-        std::vector<Rect> pieces = free_;
-        pieces.insert(pieces.end(), held_.begin(), held_.end());
         std::array<int, 4> shapes{};  // 1 x 1, 1 x 2, 2 x 1, 2 x 2
-        for (const Rect& piece : pieces) {
+        for (const Rect& piece : pieces_) {
             if (piece.height() > 2 || piece.width() > 2) {
                 return "a piece of " + std::to_string(piece.height()) + " x " +
                        std::to_string(piece.width()) + " cells";
@@ -198,7 +197,7 @@ private:
             ++shapes[static_cast<std::size_t>((piece.height() - 1) * 2 + piece.width() - 1)];
         }
         if (shapes != std::array<int, 4>{2, 2, 4, 1} || empty_cells_ != 2) {
-            return "the board shows " + std::to_string(pieces.size()) + " pieces of the wrong shapes and " +
+            return "the board shows " + std::to_string(pieces_.size()) + " pieces of the wrong shapes and " +
                    std::to_string(empty_cells_) + " empty cells";
         }
         if (held_.size() > 1) {
@@ -208,14 +207,14 @@ private:
                                   cursor_column < held_[0].left || cursor_column > held_[0].right)) {
             return "the cursor left the piece it holds";
         }
-        const auto home = std::ranges::find(pieces, Rect{3, 4, 4, 5});
-        if (home != pieces.end()) {
+        if (std::ranges::find(pieces_, Rect{3, 4, 4, 5}) != pieces_.end()) {
             return "the big square is home and the board still waits for a key";
         }
         return {};
     }
 
-    std::vector<Rect> free_;
+    // Every piece on the board, free or held, and the held ones again; kept to reuse their room.
+    std::vector<Rect> pieces_;
     std::vector<Rect> held_;
     int empty_cells_ = 0;
 };
