@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev libx11-dev libpng-dev console-data
+BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev libx11-dev libpng-dev libinih-dev console-data
 PACKAGE_PACKAGES := dpkg-dev file
 TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth groff-base desktop-file-utils appstream \
 	$(PACKAGE_PACKAGES)
@@ -20,16 +20,20 @@ FUZZ_DIR := $(BUILD_DIR)-fuzz
 SOAK_PLAYTHROUGHS ?= 1000
 
 # The browser build (the font from console-data; Debian's emscripten needs acorn among the
-# system's node modules; python3 serves the page) and the browser its test drives.
-WEB_PACKAGES := cmake make console-data emscripten node-acorn python3
+# system's node modules; python3 serves the page; g++ and libpng-dev build the icons' drawer for
+# this machine) and the browser its test drives.
+WEB_PACKAGES := cmake make console-data emscripten node-acorn python3 g++ libpng-dev
 WEB_TEST_PACKAGES := chromium
 WEB_BUILD_DIR ?= build-web
 # Files of the build machine that the cross build's searches, kept to emscripten's own tree, miss.
 WEB_HOST_FILES := -DCRENDOX_CONSOLE_FONT=/usr/share/consolefonts/default8x16.psf.gz \
     -DCRENDOX_CP437_MAP=/usr/share/consoletrans/cp437.sfm.gz
 WEB_PORT ?= 8080
+# The native crendox-icon that draws the page's icons; left empty, `make web` builds one.
+WEB_ICON_TOOL ?=
+WEB_ICON_BUILD_DIR := $(WEB_BUILD_DIR)-icon
 
-.PHONY: build run run-window test bench fuzz soak valgrind deps test-deps web web-deps serve-web install \
+.PHONY: build run run-window test bench bench-web fuzz soak valgrind deps test-deps web web-deps serve-web install \
 	uninstall package format format-check lint clean
 
 build: deps
@@ -80,12 +84,22 @@ web serve-web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PA
 
 web:
 	@tools/ensure-deps $(WEB_PACKAGES)
+ifeq ($(WEB_ICON_TOOL),)
+	cmake -S . -B $(WEB_ICON_BUILD_DIR) -DCRENDOX_TESTS=OFF >/dev/null
+	cmake --build $(WEB_ICON_BUILD_DIR) --target crendox-icon -j $(JOBS)
+endif
 	emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCRENDOX_TESTS=OFF \
-	    -DCMAKE_CROSSCOMPILING_EMULATOR="$$(command -v node)" $(WEB_HOST_FILES) $(WEB_CMAKE_FLAGS) >/dev/null
-	cmake --build $(WEB_BUILD_DIR) --target crendox-web -j $(JOBS)
+	    -DCMAKE_CROSSCOMPILING_EMULATOR="$$(command -v node)" $(WEB_HOST_FILES) $(WEB_CMAKE_FLAGS) \
+	    -DCRENDOX_ICON_TOOL="$(or $(WEB_ICON_TOOL),$(CURDIR)/$(WEB_ICON_BUILD_DIR)/tools/icon/crendox-icon)" >/dev/null
+	cmake --build $(WEB_BUILD_DIR) --target crendox-site -j $(JOBS)
 
 web-deps:
 	@tools/ensure-deps $(WEB_PACKAGES) $(WEB_TEST_PACKAGES)
+
+# The page's figures in headless Chromium: transfer, load to first frame, main-thread time.
+bench-web: web
+	@tools/ensure-deps $(WEB_TEST_PACKAGES)
+	node bench/web_page.mjs $(WEB_BUILD_DIR)/site --chromium "$$(command -v chromium)"
 
 serve-web: web
 	@echo "Open http://localhost:$(WEB_PORT)/ (Ctrl+C stops the server)"
@@ -123,4 +137,4 @@ lint: build
 		while read -r file; do grep -q "\"$(CURDIR)/$$file\"" $(BUILD_DIR)/compile_commands.json && echo $$file; done)
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-asan $(WEB_BUILD_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-asan $(WEB_BUILD_DIR) $(WEB_ICON_BUILD_DIR) $(FUZZ_DIR)

@@ -39,6 +39,13 @@ struct WindowAtTheMenu {
     AtTheMenu menu;
     std::string why_not;
 };
-[[nodiscard]] WindowAtTheMenu measure_window_at_the_menu(const std::string& binary, double idle_seconds);
+// How the window is run: its options, on a virtual screen of `screen` (WIDTHxHEIGHTxDEPTH), with
+// no remembered settings.
+struct WindowSetUp {
+    std::vector<std::string> options;
+    std::string screen = "1024x768x24";
+};
+[[nodiscard]] WindowAtTheMenu measure_window_at_the_menu(const std::string& binary, double idle_seconds,
+                                                         const WindowSetUp& set_up = {});
 
 }  // namespace crendox::bench

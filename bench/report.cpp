@@ -327,7 +327,37 @@ struct MenuRows {
     Row wakeups{"wake-ups of the terminal front end meanwhile", "none"};
     Row terminal_memory{"resident memory at the menu, terminal", "at most 8 MB"};
     Row window_memory{"resident memory at the menu, window", "at most 40 MB"};
+    Row crt_cpu{"CPU at the menu, window 1280 x 960 with --crt, 10 s", "at most the plain window's + 0.5 %"};
+    Row crt_memory{"resident memory at the menu, window with --crt", "at most 40 MB"};
 };
+
+// On a 1920 x 1080 screen the window opens at 1280 x 960, where the CRT look draws its scan lines
+// at three rows a line; the plain window there is the measure it is held to.
+void measure_crt_window(MenuRows& rows) {
+    double plain_cpu = 0;
+    measure("crendox-window on a 1920 x 1080 virtual screen, plain, left at the menu:", {}, [&] {
+        const WindowAtTheMenu plain =
+            measure_window_at_the_menu(CRENDOX_WINDOW_BINARY, kIdleSeconds, {{}, "1920x1080x24"});
+        if (plain.why_not.empty()) {
+            note_idling(plain.menu);
+            plain_cpu = plain.menu.cpu_percent;
+        }
+    });
+    measure("The same with --crt:", {&rows.crt_cpu, &rows.crt_memory}, [&] {
+        const WindowAtTheMenu crt =
+            measure_window_at_the_menu(CRENDOX_WINDOW_BINARY, kIdleSeconds, {{"--crt"}, "1920x1080x24"});
+        if (!crt.why_not.empty()) {
+            note(crt.why_not);
+            rows.crt_cpu.measured = rows.crt_memory.measured = "none: " + crt.why_not;
+            return;
+        }
+        note_idling(crt.menu);
+        rows.crt_cpu.measured = format("%.4f %% (plain %.4f %%)", crt.menu.cpu_percent, plain_cpu);
+        rows.crt_cpu.verdict = verdict_of(crt.menu.cpu_percent <= plain_cpu + 0.5);
+        rows.crt_memory.measured = format("%.2f MB", megabytes(crt.menu.resident.total_kb));
+        rows.crt_memory.verdict = verdict_of(crt.menu.resident.total_kb <= 40LL * 1024);
+    });
+}
 
 void measure_menu(Report& report, MenuRows& rows) {
     measure(
@@ -368,6 +398,7 @@ void measure_menu(Report& report, MenuRows& rows) {
         rows.window_memory.measured = format("%.2f MB", megabytes(window.menu.resident.total_kb));
         rows.window_memory.verdict = verdict_of(window.menu.resident.total_kb <= 40LL * 1024);
     });
+    measure_crt_window(rows);
 }
 
 void measure_start(Row& row) {
@@ -417,6 +448,7 @@ int main() {
     measure_synthesiser(synthesiser);
     report.print({&timeline.victory_drift, &timeline.title_drift, &timeline.overshoot,
                   &timeline.realtime_overshoot, &key_click, &realtime_key_click, &menu.cpu, &menu.wakeups,
-                  &menu.terminal_memory, &menu.window_memory, &start_up, &synthesiser});
+                  &menu.terminal_memory, &menu.window_memory, &menu.crt_cpu, &menu.crt_memory, &start_up,
+                  &synthesiser});
     return 0;
 }

@@ -28,15 +28,14 @@ void stop(pid_t pid) {
 // An Xvfb server on a display number it picks itself and tells through a pipe once it is ready.
 class VirtualDisplay {
 public:
-    VirtualDisplay() {
+    explicit VirtualDisplay(const std::string& screen) {
         std::array<int, 2> ready{};
         if (access(kXvfb, X_OK) != 0 || pipe2(ready.data(), O_CLOEXEC) != 0) {
             return;
         }
-        pid_ =
-            spawn_in(terminal_, {kXvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                     {}, ready[1])
-                .pid;
+        pid_ = spawn_in(terminal_, {kXvfb, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, {},
+                        ready[1])
+                   .pid;
         close(ready[1]);
         pollfd wait{ready[0], POLLIN, 0};
         std::string number;
@@ -75,16 +74,21 @@ std::chrono::milliseconds program_time_to_the_menu() {
 
 }  // namespace
 
-WindowAtTheMenu measure_window_at_the_menu(const std::string& binary, double idle_seconds) {
+WindowAtTheMenu measure_window_at_the_menu(const std::string& binary, double idle_seconds,
+                                           const WindowSetUp& set_up) {
     WindowAtTheMenu window;
-    const VirtualDisplay display;
+    const VirtualDisplay display(set_up.screen);
     if (display.name().empty()) {
         window.why_not = "no virtual X server: Xvfb (package xvfb) is missing or did not start";
         return window;
     }
     XDisplay x(display.name());
     PseudoTerminal terminal;
-    const Spawned program = spawn_in(terminal, {binary}, {"DISPLAY=" + display.name()});
+    std::vector<std::string> command{binary};
+    command.insert(command.end(), set_up.options.begin(), set_up.options.end());
+    // A folder that does not exist: no remembered settings are read, none are written.
+    const Spawned program = spawn_in(
+        terminal, command, {"DISPLAY=" + display.name(), "XDG_CONFIG_HOME=/nonexistent/crendox-bench"});
     if (!x.open() || !x.find_window(program.pid, std::chrono::milliseconds(kPatienceMs))) {
         stop(program.pid);
         window.why_not = "crendox-window showed no window";

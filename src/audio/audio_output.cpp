@@ -146,7 +146,7 @@ private:
     void* library_;
 };
 
-AudioOpening silent(std::string note) { return {std::make_unique<SilentSink>(), std::move(note), nullptr}; }
+AudioOpening silent(std::string note) { return {nullptr, std::move(note)}; }
 
 AudioOpening silent(const SdlAudioLibrary& sdl, std::string_view why) {
     return silent("no sound: " + std::string(why) + ": " + sdl.get_error());
@@ -191,28 +191,20 @@ AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_sta
     }
     const SdlAudioLibrary& library = *sdl;
     std::unique_ptr<AudioOutput> output(new AudioOutput(program_start, std::move(sdl)));
-    SDL_AudioSpec wanted{};
-    wanted.freq = AudioOutput::kWantedRate;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = 1;
-    wanted.samples = AudioOutput::kWantedFrames;
-    wanted.callback = &AudioOutput::feed;
-    wanted.userdata = output.get();
-    SDL_AudioSpec obtained{};
-    const SDL_AudioDeviceID device = library.open_audio_device(
-        nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    int rate = AudioOutput::kWantedRate;
+    int frames = AudioOutput::kWantedFrames;
+    const SDL_AudioDeviceID device =
+        output->open_device(rate, frames, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device == 0) {
-        AudioOpening none = silent(library, "no audio device opened");
-        quit_audio(library);
-        return none;
+        return silent(library, "no audio device opened");  // the output lets SDL go
     }
     output->device_ = device;
-    output->buffer_frames_ = obtained.samples;
-    const std::int64_t margin = samples_in_ns(nanoseconds(AudioOutput::kMargin).count(), obtained.freq);
-    output->stream_ = std::make_unique<SpeakerStream>(obtained.freq, obtained.samples + margin);
+    output->buffer_frames_ = frames;
+    const std::int64_t margin = samples_in_ns(nanoseconds(AudioOutput::kMargin).count(), rate);
+    output->stream_ = std::make_unique<SpeakerStream>(rate, frames + margin);
     library.pause_audio_device(device, 0);
-    AudioOutput* const device_output = output.get();
-    return {std::move(output), driver_note(library), device_output};
+    std::string note = driver_note(library);
+    return {std::move(output), std::move(note)};
 }
 
 AudioOutput::AudioOutput(std::chrono::steady_clock::time_point program_start,
@@ -220,29 +212,53 @@ AudioOutput::AudioOutput(std::chrono::steady_clock::time_point program_start,
     : sdl_(std::move(sdl)), program_start_(program_start) {}
 
 AudioOutput::~AudioOutput() {
-    if (device_ == 0) {
-        return;
-    }
-    if (sounding_) {
-        play({std::max(program_ns() / 1'000'000, last_event_ms_), 0});
-    }
-    if (played_) {
+    if (device_ != 0) {
         const nanoseconds buffer(ns_in_samples(buffer_frames_, sample_rate()));
         wait_until_quiet(latency() + 8 * buffer + milliseconds(100));
         // The driver's own buffers still hold the end of the sound.
         std::this_thread::sleep_for(2 * buffer + milliseconds(20));
+        sdl_->close_audio_device(device_);
     }
-    sdl_->close_audio_device(device_);
     quit_audio(*sdl_);
 }
 
-void AudioOutput::play(const SpeakerEvent& event) {
-    last_event_ms_ = std::max(last_event_ms_, event.time_ms);
-    sounding_ = event.hz != 0;
-    played_ = true;
-    if (!stream_->push(event)) {
-        ++lost_events_;
+// Later devices are held to the first one's rate and buffer, which the stream is made for.
+bool AudioOutput::open() {
+    const QuietStderr quiet;
+    const ThreadDataCleanup thread_data_cleanup;
+    int rate = sample_rate();
+    int frames = buffer_frames_;
+    device_ = open_device(rate, frames, 0);
+    if (device_ != 0) {
+        sdl_->pause_audio_device(device_, 0);
     }
+    return device_ != 0;
+}
+
+std::uint32_t AudioOutput::open_device(int& rate, int& frames, int allowed_changes) {
+    SDL_AudioSpec wanted{};
+    wanted.freq = rate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = 1;
+    wanted.samples = static_cast<std::uint16_t>(frames);
+    wanted.callback = &AudioOutput::feed;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    const SDL_AudioDeviceID device = sdl_->open_audio_device(nullptr, 0, &wanted, &obtained, allowed_changes);
+    rate = obtained.freq;
+    frames = obtained.samples;
+    return device;
+}
+
+AudioDevice::Closing AudioOutput::close() {
+    const SDL_AudioDeviceID device = device_;
+    device_ = 0;
+    // SDL calls no callback of a paused device once this returns.
+    sdl_->pause_audio_device(device, 1);
+    return [library = sdl_.get(), device] {
+        const ThreadDataCleanup thread_data_cleanup;
+        library->close_audio_device(device);
+    };
 }
 
 std::chrono::nanoseconds AudioOutput::latency() const {

@@ -5,21 +5,20 @@
 #include <memory>
 #include <string>
 
+#include "audio/audio_device.h"
 #include "audio/speaker_stream.h"
-#include "platform/speaker_event.h"
 
 namespace crendox {
 
 class AudioOutput;
 struct SdlAudioLibrary;
 
-// The speaker's way out: the device when one opens, otherwise a silent sink and a one-line
-// `note` saying why, for the front end to print once the screen is given back. `note` is also
-// set for SDL's dummy driver, which plays but is never heard.
+// The speaker's way out: the device when one opens, otherwise none and a one-line `note` saying
+// why, for the front end to print once the screen is given back. `note` is also set for SDL's
+// dummy driver, which plays but is never heard.
 struct AudioOpening {
-    std::unique_ptr<SpeakerSink> sink;
+    std::unique_ptr<AudioOutput> output;
     std::string note;
-    AudioOutput* output = nullptr;  // the sink, when it is a device
 };
 
 // Opens the default audio device through SDL's audio subsystem alone (never video), printing
@@ -27,8 +26,9 @@ struct AudioOpening {
 // heard at program_start + t + the output's latency().
 [[nodiscard]] AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_start);
 
-// The speaker on an open audio device.
-class AudioOutput final : public SpeakerSink {
+// The speaker's stream on SDL's audio devices: the first one opened by open_audio_output, each
+// later one like it, at the same rate and buffer size.
+class AudioOutput final : public AudioDevice {
 public:
     static constexpr int kWantedRate = 48000;
     // 5.3 ms a buffer: with the margin, a key's click leaves the synthesiser at most 9.3 ms after
@@ -37,39 +37,39 @@ public:
     // Beyond one device buffer, the time allowed for an event to reach the queue.
     static constexpr std::chrono::milliseconds kMargin{4};
 
-    // Lets what was played be heard, fades out any tone still sounding, then closes the device.
+    // Lets what was played be heard, then closes the open device and lets SDL go.
     ~AudioOutput() override;
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
     AudioOutput(AudioOutput&&) = delete;
     AudioOutput& operator=(AudioOutput&&) = delete;
 
-    void play(const SpeakerEvent& event) override;
+    bool open() override;
+    [[nodiscard]] Closing close() override;
+    // The loudness from 0 (silent) to 1 (the full level).
+    void set_volume(float volume) { stream_->set_volume(volume); }
 
+    [[nodiscard]] SpeakerStream& stream() { return *stream_; }
     [[nodiscard]] int sample_rate() const { return stream_->sample_rate(); }
     [[nodiscard]] int buffer_frames() const { return buffer_frames_; }
     // From an event's program time to the moment its first sample is due at the device.
     [[nodiscard]] std::chrono::nanoseconds latency() const;
-    [[nodiscard]] std::int64_t lost_events() const { return lost_events_; }
-    // Set before the first event.
-    void attach_probe(StreamProbe& probe) { stream_->attach_probe(&probe); }
+    // Program time now, on the clock the events are stamped with.
+    [[nodiscard]] std::int64_t program_ns() const;
 
 private:
     friend AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_start);
     AudioOutput(std::chrono::steady_clock::time_point program_start, std::unique_ptr<SdlAudioLibrary> sdl);
+    // A paused device fed by this output, or 0; `rate` and `frames` become the device's own.
+    [[nodiscard]] std::uint32_t open_device(int& rate, int& frames, int allowed_changes);
     static void feed(void* self, std::uint8_t* bytes, int length);
-    [[nodiscard]] std::int64_t program_ns() const;
     void wait_until_quiet(std::chrono::nanoseconds longest) const;
 
     std::unique_ptr<SdlAudioLibrary> sdl_;
     std::chrono::steady_clock::time_point program_start_;
     std::unique_ptr<SpeakerStream> stream_;
-    std::uint32_t device_ = 0;
-    int buffer_frames_ = 0;
-    std::int64_t last_event_ms_ = 0;
-    std::int64_t lost_events_ = 0;
-    bool sounding_ = false;
-    bool played_ = false;
+    std::uint32_t device_ = 0;  // the one playing, 0 when closed
+    int buffer_frames_ = kWantedFrames;
 };
 
 }  // namespace crendox

@@ -2,25 +2,35 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "audio/audio_device.h"
+#include "audio/device_keeper.h"
 #include "platform/speaker_event.h"
 
 namespace crendox {
 
-// The audio output, opened on a thread of its own so that the program's first frame never waits
-// for the audio system to start. Events played meanwhile are kept and handed over in order once
-// the output is open, where they sound as late events do; with no device they are dropped.
+class AudioOutput;
+
+// The audio output on threads of its own, so that the program's thread never waits for the audio
+// system: one opens it (the program's first frame does not wait for the audio system to start) and
+// keeps the device open only while the speaker plays, the other finishes each close, which can
+// take seconds while the device plays out. Events played before the output opens are kept and
+// handed over in order, where they sound as late events do; with no device they are dropped.
 class BackgroundAudio final : public SpeakerSink {
 public:
-    // Program time t is heard at program_start + t + the output's latency. Once the opening has
-    // ended, and at the latest when this is destroyed, `note` says why there is no sound, if so.
-    BackgroundAudio(std::chrono::steady_clock::time_point program_start, std::string& note);
-    // Waits for the opening to end, then closes the output, which lets what was played be heard.
+    // Program time t is heard at program_start + t + the output's latency, at `volume` (0 to 1)
+    // of the full level. Once the opening has ended, and at the latest when this is destroyed,
+    // `note` says why there is no sound, if so.
+    BackgroundAudio(std::chrono::steady_clock::time_point program_start, std::string& note,
+                    float volume = 1.0F);
+    // Lets what was played be heard, then closes the output.
     ~BackgroundAudio() override;
     BackgroundAudio(const BackgroundAudio&) = delete;
     BackgroundAudio& operator=(const BackgroundAudio&) = delete;
@@ -28,20 +38,35 @@ public:
     BackgroundAudio& operator=(BackgroundAudio&&) = delete;
 
     void play(const SpeakerEvent& event) override;
+    void switch_off() override;
+    // The loudness from 0 to 1, now and for the output once it opens.
+    void set_volume(float volume);
 
 private:
     // More than the program plays in the time any audio system takes to open.
     static constexpr std::size_t kMostEarlyEvents = 4096;
 
-    void hand_over_early_events();
+    void open_and_keep();
+    void keep();
+    [[nodiscard]] bool woken_until(std::optional<std::int64_t> look_again_ns);
+    void wake();
 
+    std::chrono::steady_clock::time_point program_start_;
     std::mutex mutex_;
-    std::vector<SpeakerEvent> early_;  // until the opening ends
-    std::unique_ptr<SpeakerSink> sink_;
+    std::condition_variable woken_;
+    // Under the mutex: a wake-up for the keeper, the program's end, and what came before the opening.
+    bool wake_ = false;
+    bool ending_ = false;
+    std::vector<SpeakerEvent> early_;
+    bool switched_off_early_ = false;
+    float volume_;
+    // Set and reset under the mutex, so that set_volume reaches only an output that is there.
+    std::unique_ptr<AudioOutput> output_;
+    std::optional<DeviceKeeper> keeper_;
     std::string opening_note_;
     std::atomic<bool> opened_{false};
     std::string& note_;
-    std::thread opening_;
+    std::thread keeper_thread_;
 };
 
 }  // namespace crendox

@@ -10,9 +10,10 @@ std::int64_t sample_at(std::int64_t time_ms, int sample_rate) {
     return (std::max<std::int64_t>(time_ms, 0) * sample_rate + 500) / 1000;
 }
 
-std::vector<float> render_speaker_log(std::span<const SpeakerEvent> log, int sample_rate,
-                                      std::int64_t end_ms) {
+std::vector<float> render_speaker_log(std::span<const SpeakerEvent> log, int sample_rate, std::int64_t end_ms,
+                                      float volume) {
     SpeakerSynth synth(sample_rate);
+    synth.set_volume(volume);
     const auto delay = static_cast<std::size_t>(synth.delay());
     const auto length = static_cast<std::size_t>(sample_at(end_ms, sample_rate));
     // The synthesiser is heard `delay` samples after it is told: render that much more, then

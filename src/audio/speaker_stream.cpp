@@ -1,6 +1,7 @@
 #include "audio/speaker_stream.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace crendox {
 
@@ -15,10 +16,44 @@ bool SpeakerStream::quiet() const {
     return quiet_.load(std::memory_order_acquire);
 }
 
+// The two flags are sequentially consistent, so that the keeper and the callback cannot both miss
+// the other's: either the keeper sees the callback under way, or the callback sees the hold.
+bool SpeakerStream::hold_if_quiet() {
+    held_.store(true);
+    while (filling_.load()) {
+        std::this_thread::yield();
+    }
+    // The queue is read after the hold is seen, as the game reads the device's state after its push.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (quiet()) {
+        return true;
+    }
+    held_.store(false);
+    return false;
+}
+
+void SpeakerStream::begin_device() {
+    new_device_.store(true);
+    held_.store(false);
+}
+
+void SpeakerStream::discard_waiting() {
+    while (queue_.front() != nullptr) {
+        queue_.pop();
+    }
+}
+
 void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
+    filling_.store(true);
+    const bool taking = !held_.load();
+    if (new_device_.exchange(false)) {
+        timeline_.restart();
+        slip_ = 0;
+    }
     if (!queue_.empty()) {
         quiet_.store(false, std::memory_order_release);
     }
+    synth_.set_volume(volume_.load(std::memory_order_relaxed));
     const std::int64_t first = synth_.position();
     // Nothing sounds and nothing waits: the map may move now without moving any sound.
     const bool idle = synth_.quiet() && queue_.empty();
@@ -27,7 +62,7 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
         slip_ = 0;
     }
     const std::int64_t end = first + static_cast<std::int64_t>(out.size());
-    while (const SpeakerEvent* event = queue_.front()) {
+    while (const SpeakerEvent* event = taking ? queue_.front() : nullptr) {
         const std::int64_t start = start_of(*event, now_ns);
         if (start >= end) {
             break;
@@ -42,7 +77,12 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
         queue_.pop();
     }
     synth_.render(out.subspan(static_cast<std::size_t>(synth_.position() - first)));
-    quiet_.store(synth_.quiet() && queue_.empty(), std::memory_order_release);
+    const bool quiet = synth_.quiet() && queue_.empty();
+    if (!quiet) {
+        last_busy_ns_.store(now_ns, std::memory_order_release);
+    }
+    quiet_.store(quiet, std::memory_order_release);
+    filling_.store(false);
 }
 
 // Where the synthesiser must be told of an event for it to be heard at its place. An event that

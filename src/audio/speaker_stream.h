@@ -46,7 +46,8 @@ private:
 
 // The speaker between the game thread and the audio callback: the game pushes events stamped
 // with program time, the callback renders each one a fixed latency later on the device's
-// sample clock. The callback neither allocates nor locks.
+// sample clock. The callback neither allocates nor locks. One stream outlives the devices that
+// play it: a device closed in a silence is followed by another, on the synthesiser's sample count.
 class SpeakerStream {
 public:
     static constexpr std::size_t kQueueCapacity = 4096;
@@ -55,11 +56,25 @@ public:
 
     // Game thread: false when the queue is full and the event is lost.
     bool push(const SpeakerEvent& event) { return queue_.push(event); }
+    // Any thread: the loudness from 0 to 1, taken up by the next callback.
+    void set_volume(float volume) { volume_.store(volume, std::memory_order_relaxed); }
     // Audio thread: the next samples of the device, asked for at `now_ns` of program time.
     void fill(std::span<float> out, std::int64_t now_ns);
 
     // Nothing queued and nothing sounding, as of the last callback.
     [[nodiscard]] bool quiet() const;
+    // Program time of the last callback that found something sounding or queued.
+    [[nodiscard]] std::int64_t last_busy_ns() const { return last_busy_ns_.load(std::memory_order_acquire); }
+
+    // The device's keeper, before it closes the device: stops the callbacks taking events, and
+    // true when the stream is quiet, so that what is pushed from now on waits for the next device;
+    // false, and nothing held, when something sounds or waits. It waits out a callback under way.
+    bool hold_if_quiet();
+    // The keeper, with no device playing: the next callback comes from a device opened afresh, so the
+    // map of program time is taken anew from it, and events are taken again.
+    void begin_device();
+    // The keeper, with no device playing and none to come: drops the waiting events.
+    void discard_waiting();
     [[nodiscard]] int sample_rate() const { return synth_.sample_rate(); }
     [[nodiscard]] std::int64_t latency_samples() const { return latency_samples_; }
     // Set before the first callback.
@@ -75,6 +90,12 @@ private:
     // How far behind their places late events are being sounded, so that they keep their spacing.
     std::int64_t slip_ = 0;
     std::atomic<bool> quiet_{true};
+    std::atomic<std::int64_t> last_busy_ns_{0};
+    // The keeper holds the events back while it closes; `filling_` tells it a callback is under way.
+    std::atomic<bool> held_{false};
+    std::atomic<bool> filling_{false};
+    std::atomic<bool> new_device_{false};
+    std::atomic<float> volume_{1.0F};
     StreamProbe* probe_ = nullptr;
 };
 

@@ -56,7 +56,9 @@ float SpeakerSynth::next_sample() {
 
     dc_out_ = wave - dc_in_ + static_cast<float>(dc_pole_) * dc_out_;
     dc_in_ = wave;
-    return dc_out_ * gain_then * kLevel;
+    const float glide = 1.0F / static_cast<float>(ramp_);
+    volume_ += std::clamp(volume_wanted_ - volume_, -glide, glide);
+    return dc_out_ * gain_then * kLevel * volume_;
 }
 
 void SpeakerSynth::apply_due_changes() {

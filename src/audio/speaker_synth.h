@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,9 @@ public:
 
     // A tone of `hz` (anything above 0; the timer holds it in its 16-bit range), or 0 to stop.
     void change(int hz);
+    // The loudness, from 0 (silent) to 1 (the full level); a change glides over one fade's length,
+    // so that muting in the middle of a tone does not click.
+    void set_volume(float volume) { volume_wanted_ = std::clamp(volume, 0.0F, 1.0F); }
     void render(std::span<float> out);
 
 private:
@@ -65,6 +69,8 @@ private:
     std::int64_t silent_from_ = 0;
     float dc_in_ = 0.0F;
     float dc_out_ = 0.0F;
+    float volume_ = 1.0F;
+    float volume_wanted_ = 1.0F;
 };
 
 }  // namespace crendox

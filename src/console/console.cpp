@@ -100,6 +100,13 @@ void wait_key() {
     (void)platform().keyboard.read_byte();
 }
 
+void choose_sound(bool on) {
+    sound_on = on;
+    if (!on) {
+        platform().speaker.switch_off();
+    }
+}
+
 void prompt_beep() { beep(400, 100); }
 
 void key_click() { beep(400, 10); }

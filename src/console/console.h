@@ -13,6 +13,10 @@ namespace crendox {
 extern bool colour_on;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 extern bool sound_on;   // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
+// The player's answer to the sound question: after a no nothing sounds for the rest of the run,
+// and the speaker is told so, that the front end may let its audio device go.
+void choose_sound(bool on);
+
 void attach_platform(Platform& platform);
 void detach_platform();
 [[nodiscard]] Platform& platform();

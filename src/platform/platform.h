@@ -58,6 +58,9 @@ public:
     virtual ~Speaker() = default;
     void start(int hz);
     void stop();
+    // The player switched the sound off for the rest of the run: nothing more will sound, so a
+    // front end may let its audio device go.
+    virtual void switch_off() {}
 
 protected:
     Speaker() = default;

@@ -20,6 +20,8 @@ class SpeakerSink {
 public:
     virtual ~SpeakerSink() = default;
     virtual void play(const SpeakerEvent& event) = 0;
+    // Nothing more will be played in this run.
+    virtual void switch_off() {}
 
 protected:
     SpeakerSink() = default;

@@ -54,7 +54,7 @@ void show_opening_page() {
     new_lines(3);
     set_ink(2);
     write(kSoundQuestion);
-    sound_on = ask_yes_or_no();
+    choose_sound(ask_yes_or_no());
     line_break();
     write(kColourQuestion);
     // Light grey before the answer, so that a "no" leaves the whole program in ink 7 on paper 0.

@@ -50,6 +50,9 @@ public:
     [[nodiscard]] const std::vector<SpeakerEvent>& speaker_log() const { return speaker_log_; }
     [[nodiscard]] bool sounding() const { return sounding_hz_ != 0; }
     [[nodiscard]] int sounding_hz() const { return sounding_hz_; }
+    // Whether the program told the speaker that the sound is off for the rest of the run.
+    [[nodiscard]] bool speaker_switched_off() const { return switched_off_; }
+    void switch_off() override { switched_off_ = true; }
 
     std::uint8_t read_byte() override;
     void wait_ms(int ms) override;
@@ -71,6 +74,7 @@ private:
     std::int64_t now_ms_ = 0;
     std::int64_t time_limit_ms_ = -1;
     int sounding_hz_ = 0;
+    bool switched_off_ = false;
     bool attached_ = false;
 };
 

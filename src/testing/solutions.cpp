@@ -1,28 +1,17 @@
 #include "testing/solutions.h"
 
 #include <array>
-#include <stdexcept>
 
-#include "testing/solutions_crossing.h"
-#include "testing/solutions_towers.h"
+#include "demo/solutions_towers.h"
 
 namespace crendox {
 
 namespace {
 
-// Conflito's instruction page key, the winning queue 3 1 3 1 3 1 4 2 4 2 4 2, the key after the tune.
-constexpr std::string_view kConflitoSolution = " 313131424242 ";
-
-void check_problem(int problem) {
-    if (problem < 1 || problem > 5) {
-        throw std::out_of_range("there is no problem " + std::to_string(problem));
-    }
-}
-
 // The 63 moves of the Hanoi solution, without its disc count and its last key.
 std::string hanoi_moves() { return std::string(kHanoiSolution.substr(1, kHanoiSolution.size() - 2)); }
 
-std::array<std::vector<std::string>, 5> make_detours() {
+std::array<std::vector<std::string>, kProblemCount> make_detours() {
     return {{
         // The mouse alone in the boat leaves the cat with the dog; the mouse with the dog is too heavy.
         {" 1  ", " 13  "},
@@ -42,17 +31,9 @@ std::array<std::vector<std::string>, 5> make_detours() {
 
 }  // namespace
 
-std::string_view solution_keys(int problem) {
-    static constexpr std::array<std::string_view, 5> kSolutions{
-        kTravessiaSolution, kDivisaoSolution, kConflitoSolution, kHanoiSolution, kTransporteSolution};
-    check_problem(problem);
-    return kSolutions[static_cast<std::size_t>(problem - 1)];
-}
-
 const std::vector<std::string>& detour_keys(int problem) {
-    static const std::array<std::vector<std::string>, 5> kDetours = make_detours();
-    check_problem(problem);
-    return kDetours[static_cast<std::size_t>(problem - 1)];
+    static const std::array<std::vector<std::string>, kProblemCount> kDetours = make_detours();
+    return kDetours.at(static_cast<std::size_t>(problem - 1));
 }
 
 std::string repeated(std::string_view keys, int times) {

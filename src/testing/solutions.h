@@ -4,12 +4,9 @@
 #include <string_view>
 #include <vector>
 
-namespace crendox {
+#include "demo/solutions.h"
 
-// The keys that take problem 1-5, just chosen at the menu, back to the menu: its instruction
-// page, one winning attempt and the key after the tune. Empty for a problem whose whole run
-// needs no key.
-[[nodiscard]] std::string_view solution_keys(int problem);
+namespace crendox {
 
 // Ways through one attempt of problem 1-5 that is lost or abandoned: each starts where the
 // problem starts (its instruction page) and ends where the next attempt starts.

@@ -1,10 +1,15 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "audio/audio_output.h"
+#include "audio/background_audio.h"
 
 namespace crendox {
 namespace {
@@ -18,35 +23,77 @@ TEST_F(AudioOutputOpening, WithoutADeviceTheSpeakerIsSilentAndNothingIsPrinted) 
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    AudioOpening opening = open_audio_output(std::chrono::steady_clock::now());
+    const AudioOpening opening = open_audio_output(std::chrono::steady_clock::now());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    ASSERT_NE(opening.sink, nullptr);
     EXPECT_EQ(opening.output, nullptr);
     EXPECT_EQ(opening.note.rfind("no sound: ", 0), 0U) << opening.note;
-    opening.sink->play({0, 400});
-    opening.sink->play({10, 0});
 }
 
-// The dummy driver runs the whole way, callbacks included, and is never heard.
-TEST_F(AudioOutputOpening, TheDummyDriverPlaysEveryEventAndSaysItIsSilent) {
+// The dummy driver runs the whole way, callbacks included, and is never heard. The device is
+// closed and opened again as the keeper does it, and the stream plays on.
+TEST_F(AudioOutputOpening, TheDummyDriverPlaysEveryEventAcrossACloseAndSaysItIsSilent) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const auto start = std::chrono::steady_clock::now();
     AudioOpening opening = open_audio_output(start);
     ASSERT_NE(opening.output, nullptr) << opening.note;
     EXPECT_EQ(opening.note, "no sound: SDL's dummy audio driver is in use");
+    AudioOutput& output = *opening.output;
+    output.close()();  // no callback runs from here until the next opening
     const auto probe = std::make_unique<StreamProbe>();
-    opening.output->attach_probe(*probe);
-    const auto now_ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    opening.sink->play({now_ms.count(), 400});
-    opening.sink->play({now_ms.count() + 10, 0});
-    opening.sink->play({now_ms.count() + 10, 100});
-    opening.sink.reset();  // lets the events be heard, the last tone fade out, and closes
+    output.stream().attach_probe(probe.get());
+    output.stream().begin_device();
+    ASSERT_TRUE(output.open());
+    const std::int64_t now_ms = output.program_ns() / 1'000'000;
+    for (const SpeakerEvent& event : {SpeakerEvent{now_ms, 400}, {now_ms + 10, 0}, {now_ms + 10, 100}}) {
+        EXPECT_TRUE(output.stream().push(event));
+    }
+    EXPECT_TRUE(output.stream().push({now_ms + 20, 0}));
+    opening.output.reset();  // lets the events be heard and closes
     ASSERT_EQ(probe->changes().size(), 4U);
     EXPECT_EQ(probe->changes()[1].hz, 0);
     EXPECT_EQ(probe->changes()[3].hz, 0);
     EXPECT_EQ(probe->changes()[1].heard_at - probe->changes()[0].heard_at, 480);
+}
+
+std::ptrdiff_t threads_running() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                         std::filesystem::directory_iterator{});
+}
+
+bool sdl_loaded() {
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (sdl != nullptr) {
+        dlclose(sdl);
+    }
+    return sdl != nullptr;
+}
+
+// After a no to the sound, the device closes off the program's thread and nothing of the audio
+// system is left: no thread of it, and not its library.
+TEST_F(AudioOutputOpening, SwitchedOffTheAudioLeavesNoThreadAndLetsSdlGo) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::ptrdiff_t threads_before = threads_running();
+    const auto start = std::chrono::steady_clock::now();
+    std::string note;
+    BackgroundAudio audio(start, note);
+    const auto now_ms = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    audio.play({now_ms(), 400});
+    audio.play({now_ms() + 10, 0});
+    EXPECT_GT(threads_running(), threads_before);
+    audio.switch_off();
+    audio.play({now_ms() + 20, 400});
+    // Generous: the device takes its own time to play out and close.
+    for (const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         (threads_running() > threads_before || sdl_loaded()) &&
+         std::chrono::steady_clock::now() < give_up;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(threads_running(), threads_before);
+    EXPECT_FALSE(sdl_loaded());
 }
 
 }  // namespace

@@ -34,9 +34,10 @@ struct StreamRun {
 // The game pushes each event `push_delay_ns` after its program time; the device runs until
 // well after the last one.
 StreamRun run_stream(const std::vector<SpeakerEvent>& log, const FakeDevice& device,
-                     std::int64_t push_delay_ns = 0) {
+                     std::int64_t push_delay_ns = 0, float volume = 1.0F) {
     const std::int64_t latency = device.frames + samples_in_ns(4 * kNsPerMs, device.rate);
     SpeakerStream stream(device.rate, latency);
+    stream.set_volume(volume);
     const auto probe = std::make_unique<StreamProbe>();
     stream.attach_probe(probe.get());
     StreamRun run{{}, {}, latency};
@@ -115,6 +116,20 @@ TEST(SpeakerStream, LateEventsAreHeardAtOnceAndKeepTheirSpacing) {
             EXPECT_EQ(run.heard[i].heard_at - run.heard[i - 1].heard_at,
                       sample_at(log[i].time_ms, device.rate) - sample_at(log[i - 1].time_ms, device.rate))
                 << "event " << i;
+        }
+    }
+}
+
+TEST(SpeakerStream, PlaysAtTheVolumeItIsGiven) {
+    const auto log = beeps_and_tune();
+    const FakeDevice device{48000, 256};
+    const StreamRun full = run_stream(log, device);
+    for (const float volume : {0.0F, 0.5F}) {
+        const StreamRun run = run_stream(log, device, 0, volume);
+        ASSERT_EQ(run.samples.size(), full.samples.size());
+        for (std::size_t i = 0; i < run.samples.size(); ++i) {
+            ASSERT_FLOAT_EQ(run.samples[i], full.samples[i] * volume)
+                << "volume " << volume << ", sample " << i;
         }
     }
 }

@@ -171,5 +171,46 @@ TEST(SpeakerSynth, ChangesAtTheSameSampleCountAsTheLastOne) {
     EXPECT_TRUE(synth.quiet());
 }
 
+// The victory tune at volumes 0, 50 and 100: the same samples scaled to that share of the level.
+TEST(SpeakerSynth, TheVolumeScalesEverySample) {
+    const Played played = play_on_script(victory_tune);
+    const auto full = render_speaker_log(played.log, 48000, played.end_ms);
+    for (const float volume : {0.0F, 0.5F, 1.0F}) {
+        const auto samples = render_speaker_log(played.log, 48000, played.end_ms, volume);
+        ASSERT_EQ(samples.size(), full.size());
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            ASSERT_FLOAT_EQ(samples[i], full[i] * volume) << "volume " << volume << ", sample " << i;
+        }
+    }
+}
+
+// Muted in the middle of a steady tone, the speaker fades out over one fade's length instead of
+// stopping dead, which would click.
+TEST(SpeakerSynth, AChangeOfVolumeGlidesWithoutAJump) {
+    constexpr std::size_t kMutedAt = 4800;
+    SpeakerSynth loud(48000);
+    SpeakerSynth muted(48000);
+    std::vector<float> heard(9600);
+    std::vector<float> muted_heard(9600);
+    for (SpeakerSynth* synth : {&loud, &muted}) {
+        synth->change(400);
+    }
+    loud.render(heard);
+    muted.render(std::span(muted_heard).first(kMutedAt));
+    muted.set_volume(0.0F);
+    muted.render(std::span(muted_heard).subspan(kMutedAt));
+    const auto fade = static_cast<std::size_t>(loud.ramp_samples());
+    float share = 1.0F;
+    for (std::size_t i = kMutedAt; i < kMutedAt + fade; ++i) {
+        if (std::fabs(heard[i]) > 0.01F) {
+            const float now = muted_heard[i] / heard[i];
+            EXPECT_LE(now, share) << i;
+            EXPECT_GE(now, share - 2.0F / static_cast<float>(fade)) << i;
+            share = now;
+        }
+    }
+    EXPECT_EQ(waveform::sounding(std::span(muted_heard).subspan(kMutedAt)).end, fade);
+}
+
 }  // namespace
 }  // namespace crendox

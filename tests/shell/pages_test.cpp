@@ -59,6 +59,8 @@ TEST(OpeningPage, AnswersSetTheSwitchesAndOtherKeysAreIgnored) {
         platform.attach();
         show_opening_page();
         EXPECT_EQ(sound_on, sound) << keys;
+        // A no lets the front end's audio device go for the rest of the run.
+        EXPECT_EQ(platform.speaker_switched_off(), !sound) << keys;
         EXPECT_EQ(colour_on, colour) << keys;
         EXPECT_EQ(platform.keys_left(), 0U) << keys;
         EXPECT_EQ(platform.now_ms(), kOpeningTypingMs + 10 * key_reads) << keys;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/window/renderer.h"
+#include "frontends/vga/renderer.h"
 #include "png_file.h"
 #include "title/banner.h"
 

@@ -27,6 +27,7 @@ constexpr std::string_view kUsage = R"(usage: crendox-record [options] OUT.wav
   --rate HZ          the WAV's sample rate (default 48000)
   --screen FILE      write the final screen there as UTF-8 text (default: standard output)
   --png FILE         write the final screen there as the window shows it, a 720 x 400 PNG
+  --crt              draw that PNG with the CRT look, 1440 x 800
   --cast FILE        write the run there as an asciicast v2 recording, on the virtual clock
 In a key script every character is a key, except \n Enter, \e ESC, \t Tab, \b Backspace,
 \xHH the byte HH, \\ and \{ for themselves, and {up} {down} {left} {right} {home} {end}
@@ -39,6 +40,7 @@ struct Options {
     int rate = 48000;
     std::string screen_path;
     std::string png_path;
+    bool crt = false;
     std::string cast_path;
     std::string wav_path;
 };
@@ -80,6 +82,8 @@ Options parse_options(const std::vector<std::string>& args) {
             options.screen_path = value();
         } else if (arg == "--png") {
             options.png_path = value();
+        } else if (arg == "--crt") {
+            options.crt = true;
         } else if (arg == "--cast") {
             options.cast_path = value();
         } else if (!arg.starts_with("-") && options.wav_path.empty()) {
@@ -137,7 +141,7 @@ int main(int argc, char** argv) {
         crendox::write_wav(wav, samples, options.rate);
         write_file(options.wav_path, wav.str());
         if (!options.png_path.empty()) {
-            crendox::write_screen_png(recording.screen, options.png_path);
+            crendox::write_screen_png(recording.screen, options.png_path, options.crt);
         }
         const std::string screen = crendox::screen_as_utf8(recording.screen);
         if (options.screen_path.empty()) {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "frontends/window/renderer.h"
+#include "frontends/vga/renderer.h"
 
 namespace crendox {
 

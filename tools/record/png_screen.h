@@ -7,6 +7,7 @@
 namespace crendox {
 
 // Writes the screen as the window shows it, cursor included, as a PNG; throws when it cannot.
-void write_screen_png(const ScreenBuffer& screen, const std::string& path);
+// With `crt`, at twice the size with the CRT look: scan lines and a slight glow.
+void write_screen_png(const ScreenBuffer& screen, const std::string& path, bool crt = false);
 
 }  // namespace crendox

@@ -19,6 +19,8 @@ public:
         : sample_rate_(sample_rate), latency_samples_(latency_samples) {}
 
     void observe(std::int64_t now_ns, std::int64_t first_sample, bool idle);
+    // A new device: the next callback gives the map, whatever it was.
+    void restart() { seen_ = 0; }
 
     // The output sample at which a change at `time_ms` of program time is to be heard.
     [[nodiscard]] std::int64_t sample_for(std::int64_t time_ms) const {

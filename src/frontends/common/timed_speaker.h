@@ -11,6 +11,8 @@ class TimedSpeaker final : public Speaker {
 public:
     TimedSpeaker(const Clock& clock, SpeakerSink& sink) : clock_(clock), sink_(sink) {}
 
+    void switch_off() override { sink_.switch_off(); }
+
 protected:
     void sound(int hz) override { sink_.play({clock_.now_ms(), hz}); }
     void silence() override { sink_.play({clock_.now_ms(), 0}); }

@@ -4,10 +4,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <iostream>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "audio/background_audio.h"
 #include "console/console.h"
+#include "demo/demo.h"
+#include "frontends/common/command_line.h"
 #include "frontends/common/timed_speaker.h"
 #include "frontends/terminal/signals.h"
 #include "frontends/terminal/terminal.h"
@@ -23,16 +29,17 @@ namespace {
 constexpr int kNoTerminal = 1;
 constexpr int kGameFailure = 70;
 constexpr int kSignalBase = 128;
+constexpr std::string_view kTerminalKeys = "Ctrl+C ends the program at once.\n";
 
 // The audio output is closed before the terminal, so the last click is heard before the
 // screen is given back; why there is no sound is told only after that.
-int play_in_terminal(std::string& audio_note) {
+int play_in_terminal(std::string& audio_note, float volume, const DemoSwitches& demo) {
     Terminal terminal;
-    BackgroundAudio audio(terminal.program_start(), audio_note);
+    BackgroundAudio audio(terminal.program_start(), audio_note, volume);
     TimedSpeaker speaker(terminal, audio);
     Platform platform{terminal, terminal, speaker, terminal};
     const PlatformAttachment attachment(platform);
-    const int exit_code = run_crendox();
+    const int exit_code = demo.playing() ? run_demo(platform, terminal, demo.loop) : run_crendox();
     terminal.show_last_frame();
     return exit_code;
 }
@@ -60,8 +67,16 @@ int fail(const char* message, int status) {
 
 }  // namespace crendox
 
-int main() {
+int main(int argc, char** argv) {
     using namespace crendox;
+    std::optional<int> volume;
+    DemoSwitches demo;
+    const CommandLine command_line{
+        "crendox", {volume_option(volume), demo_option(demo), loop_option(demo)}, kTerminalKeys};
+    if (const auto status =
+            read_command_line(command_line, std::span(argv, argc).subspan(1), std::cout, std::cerr)) {
+        return *status;
+    }
     for (const char* why :
          {unfit(STDIN_FILENO, "standard input is closed", "standard input is not a terminal"),
           unfit(STDOUT_FILENO, "standard output is closed", "standard output is not a terminal")}) {
@@ -72,7 +87,8 @@ int main() {
     std::string audio_note;
     try {
         signals::install();
-        const int exit_code = play_in_terminal(audio_note);
+        const int exit_code =
+            play_in_terminal(audio_note, speaker_volume(volume.value_or(kFullVolume)), demo);
         tell_audio_note(audio_note);
         return exit_code;
     } catch (const BreakRequested&) {

@@ -172,6 +172,12 @@ std::uint8_t Terminal::read_byte() {
     return key;
 }
 
+// The terminal library reads without waiting here, so a look between the demo's waits never blocks.
+bool Terminal::key_typed() {
+    take_typed_keys();
+    return !keys_.empty();
+}
+
 void Terminal::wait_ms(int ms) {
     check_stop();
     const bool frame_due = ms >= kFrameMs || clock_.elapsed_ns() - last_frame_ns_ >= kFrameMs * kNsPerMs;

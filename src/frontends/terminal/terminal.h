@@ -5,6 +5,7 @@
 #include <deque>
 #include <stdexcept>
 
+#include "demo/demo.h"
 #include "frontends/common/real_clock.h"
 #include "platform/platform.h"
 
@@ -20,7 +21,7 @@ struct TerminalUnavailable : std::runtime_error {
 // The terminal front end: the 80 x 25 screen in the terminal's top-left corner, the PC keyboard,
 // and program time on the real clock. The screen is presented only when the program is about
 // to block, so the writes between two key reads or waits are one frame.
-class Terminal final : public Screen, public Keyboard, public Clock {
+class Terminal final : public Screen, public Keyboard, public Clock, public PersonKeys {
 public:
     // A wait shorter than this presents the screen only if the last frame is this old.
     static constexpr std::int64_t kFrameMs = 15;
@@ -36,6 +37,8 @@ public:
     void wait_ms(int ms) override;
     [[nodiscard]] std::int64_t now_ms() const override { return clock_.now_ms(); }
     [[nodiscard]] std::chrono::steady_clock::time_point program_start() const { return clock_.start(); }
+    [[nodiscard]] bool key_typed() override;
+    void forget_keys() override { keys_.clear(); }
 
     // Shows the screen as the program left it, at its end.
     void show_last_frame();

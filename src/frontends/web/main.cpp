@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "demo/demo.h"
 #include "frontends/web/dom_keys.h"
 #include "frontends/web/page_view.h"
 #include "frontends/web/web_platform.h"
@@ -21,6 +22,24 @@ crendox::PageView* page_view = nullptr;  // NOLINT(cppcoreguidelines-avoid-non-c
 std::array<char, 64> key_name{};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 EM_JS(void, page_program_ended, (int exit_code), { crendoxPage.programEnded(exit_code); });
+EM_JS(int, page_address_has, (const char* name),
+      { return new URLSearchParams(location.search).has(UTF8ToString(name)); });
+// The page opens afresh for the person, at the same address without the demo.
+EM_JS(void, page_leave_demo, (), {
+    const address = new URL(location.href);
+    address.searchParams.delete("demo");
+    address.searchParams.delete("loop");
+    location.replace(address.href);
+});
+
+// Exception catching is left out of this build, so the demo cannot be unwound: the page is
+// replaced instead, and the program waits for that.
+[[noreturn]] void hand_over_to_person() {
+    page_leave_demo();
+    for (;;) {
+        emscripten_sleep(1000);
+    }
+}
 
 }  // namespace
 
@@ -40,9 +59,10 @@ EMSCRIPTEN_KEEPALIVE int crendox_web_key(int shift, int ctrl, int alt, int meta)
     return 1;
 }
 
-// The screen as the VGA text mode shows it, 720 x 400 RGBA pixels, the cursor lit or not.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* crendox_web_render(int cursor_lit) {
-    return page_view->render(cursor_lit != 0);
+// The screen as the VGA text mode shows it, 720 x 400 RGBA pixels, the cursor lit or not; with
+// `crt_rows` above 0, with the CRT look at that many rows a line, 720 x 400 * crt_rows pixels.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* crendox_web_render(int cursor_lit, int crt_rows) {
+    return page_view->render(cursor_lit != 0, crt_rows);
 }
 
 // The screen's 25 rows as UTF-8 text, one line each, trailing blanks removed.
@@ -58,7 +78,12 @@ int main() {  // NOLINT(bugprone-exception-escape)
     web_platform = &platform;
     page_view = &view;
     crendox::attach_platform(platform.platform());
-    const int exit_code = crendox::run_crendox();
+    int exit_code = 0;
+    if (page_address_has("demo") != 0) {
+        crendox::play_demo(platform.platform(), platform, page_address_has("loop") != 0, hand_over_to_person);
+    } else {
+        exit_code = crendox::run_crendox();
+    }
     page_program_ended(exit_code);
     return exit_code;
 }

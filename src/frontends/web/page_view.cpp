@@ -4,11 +4,16 @@
 
 namespace crendox {
 
-const std::uint8_t* PageView::render(bool cursor_lit) {
+const std::uint8_t* PageView::render(bool cursor_lit, int crt_rows) {
     render_screen(screen_, vga_font(), kVgaPalette, CursorState{cursor_lit}, frame_);
+    const Rgba* pixels = frame_.data();
+    if (crt_rows > 0) {
+        draw_crt(frame_, 1, crt_rows, crt_picture_);
+        pixels = crt_picture_.data();
+    }
     static_assert(sizeof(Rgba) == 4);
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the page reads the pixels as bytes.
-    return reinterpret_cast<const std::uint8_t*>(frame_.data());
+    return reinterpret_cast<const std::uint8_t*>(pixels);
 }
 
 const char* PageView::text() {

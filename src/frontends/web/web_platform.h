@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "demo/demo.h"
 #include "frontends/common/timed_speaker.h"
 #include "platform/platform.h"
 #include "platform/speaker_event.h"
@@ -14,7 +15,11 @@ namespace crendox {
 // The four interfaces in a web page. The game's blocking key reads and waits become yields
 // to the browser (Asyncify), during which the page delivers keys and draws the screen; the
 // speaker's events go to the page's audio worklet with the moment program time began.
-class WebPlatform final : public Screen, public Keyboard, public Clock, public SpeakerSink {
+class WebPlatform final : public Screen,
+                          public Keyboard,
+                          public Clock,
+                          public SpeakerSink,
+                          public PersonKeys {
 public:
     // Past this lag (a hidden tab, whose timers the browser slows) the timeline restarts from
     // now instead of rushing through the missed waits.
@@ -31,6 +36,8 @@ public:
     void wait_ms(int ms) override;
     [[nodiscard]] std::int64_t now_ms() const override { return program_ms_; }
     void play(const SpeakerEvent& event) override;
+    [[nodiscard]] bool key_typed() override { return !keys_.empty(); }
+    void forget_keys() override { keys_.clear(); }
 
     Platform& platform() { return platform_; }
 

@@ -104,7 +104,12 @@ std::optional<DecodedKey> window_command(SDL_Keycode key, std::uint16_t modifier
         return command(WindowCommand::break_key);
     }
     if (!ctrl(modifiers) && key == SDLK_SCROLLLOCK) {
-        return command(WindowCommand::toggle_integer_scale);
+        return command((modifiers & KMOD_SHIFT) != 0 ? WindowCommand::toggle_crt
+                                                     : WindowCommand::toggle_integer_scale);
+    }
+    // The PC's BIOS kept Pause to itself, so no program ever read it: no dialog can mean anything by it.
+    if (!ctrl(modifiers) && (key == SDLK_PAUSE || key == SDLK_AUDIOMUTE)) {
+        return command(WindowCommand::toggle_mute);
     }
     return std::nullopt;
 }

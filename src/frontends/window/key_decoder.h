@@ -9,7 +9,14 @@
 namespace crendox {
 
 // Keys the window keeps for itself instead of passing them to the program.
-enum class WindowCommand { none, toggle_full_screen, toggle_integer_scale, break_key };
+enum class WindowCommand {
+    none,
+    toggle_full_screen,
+    toggle_integer_scale,
+    toggle_crt,
+    toggle_mute,
+    break_key
+};
 
 // What one keyboard event means: the bytes a PC keyboard would put in the buffer (an
 // extended key is 0 then its scan code), or a command for the window.

@@ -3,13 +3,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
 
-#include "audio/audio_output.h"
+#include "audio/background_audio.h"
 #include "console/console.h"
+#include "demo/demo.h"
+#include "frontends/common/command_line.h"
 #include "frontends/common/timed_speaker.h"
+#include "frontends/window/settings.h"
 #include "frontends/window/vga_window.h"
 #include "frontends/window/window_platform.h"
 #include "shell/program.h"
@@ -21,10 +26,14 @@ namespace {
 // game code, 1 for a display that cannot be used.
 constexpr int kBreakExitCode = 130;
 constexpr int kGameFailure = 70;
-constexpr std::string_view kUsage =
-    "usage: crendox-window [--integer-scale]\n"
-    "  --integer-scale  show the screen at whole multiples of its pixels instead of at 4:3\n"
-    "Alt+Enter toggles full screen, Scroll Lock toggles integer scaling, closing the window quits.\n";
+constexpr std::string_view kWindowKeys =
+    "The window's own keys, which the program never sees:\n"
+    "  Alt+Enter           full screen or back\n"
+    "  Scroll Lock         whole-pixel scaling or 4:3\n"
+    "  Shift+Scroll Lock   the CRT look or the plain screen\n"
+    "  Pause               mute or sound again (the keyboard's own mute key too)\n"
+    "What these keys set is remembered in $XDG_CONFIG_HOME/crendox/window.ini (~/.config/crendox/);\n"
+    "an option given here counts for this run. Closing the window quits, like Ctrl+C.\n";
 constexpr std::string_view kTryTheTerminal = "; play in a terminal with crendox instead\n";
 
 std::string variable(const char* name) {
@@ -71,17 +80,40 @@ std::string display_named() {
     return named;
 }
 
-// The audio output opens after the video library and closes before it, so the last click is heard.
-int play(Scaling scaling) {
+// The options of one run: each one given wins over the remembered setting.
+struct WindowOptions {
+    bool integer_scale = false;
+    bool full_screen = false;
+    bool crt = false;
+    std::optional<int> volume;
+};
+
+WindowSettings with_options(WindowSettings settings, const WindowOptions& options) {
+    settings.scaling = options.integer_scale ? Scaling::integer : settings.scaling;
+    settings.full_screen = settings.full_screen || options.full_screen;
+    settings.crt = settings.crt || options.crt;
+    if (options.volume) {
+        settings.volume = *options.volume;
+        settings.muted = false;
+    }
+    return settings;
+}
+
+// The audio output opens after the video library and closes before it, so the last click is heard;
+// why there is no sound is told once the window has closed.
+int play(RememberedSettings& remembered, const WindowSettings& settings, const DemoSwitches& demo,
+         std::string& audio_note) {
     const SdlLibrary sdl;
-    VgaWindow window(scaling);
-    WindowPlatform screen_keys_clock(window);
-    const AudioOpening audio = open_audio_output(screen_keys_clock.program_start());
-    TimedSpeaker speaker(screen_keys_clock, *audio.sink);
+    VgaWindow window({settings.scaling, settings.full_screen, settings.crt});
+    WindowPlatform screen_keys_clock(window, remembered);
+    BackgroundAudio audio(screen_keys_clock.program_start(), audio_note,
+                          settings.muted ? 0.0F : speaker_volume(settings.volume));
+    screen_keys_clock.hear_through(audio, settings.volume, settings.muted);
+    TimedSpeaker speaker(screen_keys_clock, audio);
     Platform platform{screen_keys_clock, screen_keys_clock, speaker, screen_keys_clock};
     const PlatformAttachment attachment(platform);
     try {
-        return run_crendox();
+        return demo.playing() ? run_demo(platform, screen_keys_clock, demo.loop) : run_crendox();
     } catch (const BreakRequested&) {
         return kBreakExitCode;
     }
@@ -96,16 +128,21 @@ int fail(std::string_view message) {
 }  // namespace crendox
 
 int main(int argc, char** argv) {
-    using crendox::Scaling;
-    Scaling scaling = Scaling::aspect;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--integer-scale") {
-            scaling = Scaling::integer;
-        } else {
-            (arg == "--help" ? std::cout : std::cerr) << crendox::kUsage;
-            return arg == "--help" ? 0 : 2;
-        }
+    crendox::WindowOptions options;
+    crendox::DemoSwitches demo;
+    const crendox::CommandLine command_line{
+        "crendox-window",
+        {{"--integer-scale", "show the screen at whole multiples of its pixels instead of at 4:3",
+          &options.integer_scale},
+         {"--full-screen", "start in full screen", &options.full_screen},
+         {"--crt", "draw the screen as a CRT showed it: scan lines and a slight glow", &options.crt},
+         crendox::volume_option(options.volume),
+         crendox::demo_option(demo),
+         crendox::loop_option(demo)},
+        crendox::kWindowKeys};
+    if (const auto status = crendox::read_command_line(command_line, std::span(argv, argc).subspan(1),
+                                                       std::cout, std::cerr)) {
+        return *status;
     }
     const std::string drivers = crendox::video_drivers();
     if (drivers.empty()) {
@@ -117,8 +154,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+    crendox::RememberedSettings remembered(
+        crendox::settings_file(crendox::variable("XDG_CONFIG_HOME"), crendox::variable("HOME")));
+    if (!remembered.complaint().empty()) {
+        std::cerr << "crendox-window: " << remembered.complaint() << '\n';
+    }
+    std::string audio_note;
     try {
-        return crendox::play(scaling);
+        const int status = crendox::play(remembered, crendox::with_options(remembered.settings(), options),
+                                         demo, audio_note);
+        if (!audio_note.empty()) {
+            std::cerr << "crendox-window: " << audio_note << '\n';
+        }
+        return status;
     } catch (const crendox::WindowUnavailable& failure) {
         std::cerr << "crendox-window: " << failure.what() << " (" << crendox::display_named() << ")"
                   << crendox::kTryTheTerminal;

@@ -68,7 +68,7 @@ WindowSize first_size(Scaling scaling) {
 
 }  // namespace
 
-VgaWindow::VgaWindow(Scaling scaling) : scaling_(scaling) {
+VgaWindow::VgaWindow(const WindowLook& look) : look_(look) {
     watch_x_errors();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -82,11 +82,15 @@ VgaWindow::VgaWindow(Scaling scaling) : scaling_(scaling) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw;
     }
+    if (look_.full_screen) {
+        set_full_screen(true);
+    }
 }
 
 VgaWindow::~VgaWindow() {
     ignore_x_errors_from_now_on();
     sharp_texture_.reset();
+    crt_texture_.reset();
     frame_texture_.reset();
     renderer_.reset();
     window_.reset();
@@ -123,7 +127,7 @@ void VgaWindow::create_window() {
 
 // Hidden until its renderer is settled, so a window that is replaced is never seen.
 void VgaWindow::open_window() {
-    const WindowSize size = first_size(scaling_);
+    const WindowSize size = first_size(look_.scaling);
     window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                    size.height,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
@@ -133,9 +137,53 @@ void VgaWindow::open_window() {
     SDL_SetWindowMinimumSize(window_.get(), kSmallestWidth, kSmallestHeight);
 }
 
-void VgaWindow::show(const Frame& frame) {
-    SDL_UpdateTexture(frame_texture_.get(), nullptr, frame.data(), Frame::pitch_bytes());
+void VgaWindow::show() {
+    if (look_.crt) {
+        crt_rows_ = 0;  // drawn again by redraw, at the rows per line the window's size asks for
+    } else {
+        SDL_UpdateTexture(frame_texture_.get(), nullptr, frame_.data(), Frame::pitch_bytes());
+    }
     redraw();
+}
+
+void VgaWindow::show_text_row(int row) {
+    const int first = row * kCellHeight;
+    if (!look_.crt) {
+        const SDL_Rect rows{0, first, kFrameWidth, kCellHeight};
+        SDL_UpdateTexture(frame_texture_.get(), &rows, &frame_.at(0, first), Frame::pitch_bytes());
+    } else if (crt_rows_ > 0 && crt_texture_) {
+        const PictureRows redrawn =
+            redraw_crt_lines(frame_, 1, crt_rows_, crt_picture_, first, first + kCellHeight);
+        const SDL_Rect rows{0, redrawn.first, crt_picture_.width(), redrawn.end - redrawn.first};
+        SDL_UpdateTexture(crt_texture_.get(), &rows, &crt_picture_.at(0, redrawn.first),
+                          crt_picture_.pitch_bytes());
+    } else {
+        crt_rows_ = 0;
+    }
+    redraw();
+}
+
+// Drawn only when the frame or the rows per line change; without a texture of that height the
+// window shows the plain frame.
+void VgaWindow::upload_crt(int rows_per_line) {
+    if (rows_per_line == crt_rows_) {
+        return;
+    }
+    draw_crt(frame_, 1, rows_per_line, crt_picture_);
+    int texture_height = 0;
+    if (crt_texture_) {
+        SDL_QueryTexture(crt_texture_.get(), nullptr, nullptr, nullptr, &texture_height);
+    }
+    if (texture_height != crt_picture_.height()) {
+        crt_texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STREAMING, crt_picture_.width(),
+                                             crt_picture_.height()));
+    }
+    crt_rows_ = rows_per_line;
+    if (crt_texture_) {
+        SDL_SetTextureScaleMode(crt_texture_.get(), SDL_ScaleModeNearest);
+        SDL_UpdateTexture(crt_texture_.get(), nullptr, crt_picture_.data(), crt_picture_.pitch_bytes());
+    }
 }
 
 // The aspect mode draws the frame with nearest dots at whole multiples, then smooths that
@@ -145,13 +193,18 @@ void VgaWindow::redraw() {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
-    const FrameLayout layout = fit_frame(width, height, scaling_);
+    const FrameLayout layout = fit_frame(width, height, look_.scaling);
     const SDL_Rect place{layout.x, layout.y, layout.width, layout.height};
-    SDL_Texture* source = frame_texture_.get();
+    SDL_Texture* frame = frame_texture_.get();
+    if (look_.crt) {
+        upload_crt(crt_rows_per_line(layout));
+        frame = crt_texture_ ? crt_texture_.get() : frame;
+    }
+    SDL_Texture* source = frame;
     if (layout.smoothed) {
         if (SDL_Texture* sharp = sharp_texture(layout.sharp_width, layout.sharp_height)) {
             SDL_SetRenderTarget(renderer, sharp);
-            SDL_RenderCopy(renderer, frame_texture_.get(), nullptr, nullptr);
+            SDL_RenderCopy(renderer, frame, nullptr, nullptr);
             SDL_SetRenderTarget(renderer, nullptr);
             source = sharp;
         }
@@ -180,14 +233,26 @@ SDL_Texture* VgaWindow::sharp_texture(int width, int height) {
 }
 
 void VgaWindow::toggle_full_screen() {
-    const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+    set_full_screen((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
     redraw();
 }
 
+void VgaWindow::set_full_screen(bool full) {
+    SDL_SetWindowFullscreen(window_.get(), full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
+    look_.full_screen = full;
+}
+
 void VgaWindow::toggle_scaling() {
-    scaling_ = scaling_ == Scaling::aspect ? Scaling::integer : Scaling::aspect;
+    look_.scaling = look_.scaling == Scaling::aspect ? Scaling::integer : Scaling::aspect;
+    redraw();
+}
+
+// The plain frame's texture is brought up to date too, for the way back.
+void VgaWindow::toggle_crt() {
+    look_.crt = !look_.crt;
+    crt_rows_ = 0;
+    SDL_UpdateTexture(frame_texture_.get(), nullptr, frame_.data(), Frame::pitch_bytes());
     redraw();
 }
 

@@ -5,8 +5,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "frontends/window/layout.h"
-#include "frontends/window/renderer.h"
+#include "frontends/vga/crt.h"
+#include "frontends/vga/layout.h"
+#include "frontends/vga/renderer.h"
 
 namespace crendox {
 
@@ -26,21 +27,35 @@ public:
     SdlLibrary& operator=(SdlLibrary&&) = delete;
 };
 
-// The window that shows frames of the text mode, scaled to its size, in a window or full screen.
+// How the window shows the screen.
+struct WindowLook {
+    Scaling scaling = Scaling::aspect;
+    bool full_screen = false;
+    bool crt = false;
+};
+
+// The window that shows frames of the text mode, scaled to its size, in a window or full screen,
+// plain or with the CRT look.
 class VgaWindow {
 public:
-    explicit VgaWindow(Scaling scaling);
+    explicit VgaWindow(const WindowLook& look);
     ~VgaWindow();
     VgaWindow(const VgaWindow&) = delete;
     VgaWindow& operator=(const VgaWindow&) = delete;
     VgaWindow(VgaWindow&&) = delete;
     VgaWindow& operator=(VgaWindow&&) = delete;
 
-    void show(const Frame& frame);
+    // The frame to draw the screen in, then show().
+    [[nodiscard]] Frame& frame() { return frame_; }
+    void show();
+    // Only the dot rows of one text row changed since the last show, as when the cursor blinks.
+    void show_text_row(int row);
     // Draws the last frame again, after a resize, an expose or a change of scaling.
     void redraw();
     void toggle_full_screen();
     void toggle_scaling();
+    void toggle_crt();
+    [[nodiscard]] const WindowLook& look() const { return look_; }
 
 private:
     struct Destroyer {
@@ -52,8 +67,15 @@ private:
     void create_window();
     void open_window();
     [[nodiscard]] SDL_Texture* sharp_texture(int width, int height);
+    void set_full_screen(bool full);
+    void upload_crt(int rows_per_line);
 
-    Scaling scaling_;
+    WindowLook look_;
+    Frame frame_;
+    // The CRT look's picture, drawn from the frame at its rows per line for the window's size.
+    Picture crt_picture_;
+    std::unique_ptr<SDL_Texture, Destroyer> crt_texture_;
+    int crt_rows_ = 0;
     bool video_started_ = false;
     std::unique_ptr<SDL_Window, Destroyer> window_;
     std::unique_ptr<SDL_Renderer, Destroyer> renderer_;

@@ -12,7 +12,21 @@ constexpr std::chrono::milliseconds kSleepMargin{2};
 
 }  // namespace
 
-WindowPlatform::WindowPlatform(VgaWindow& window) : window_(window), blink_origin_(steady_clock::now()) {}
+WindowPlatform::WindowPlatform(VgaWindow& window, RememberedSettings& settings)
+    : window_(window), settings_(settings), blink_origin_(steady_clock::now()) {}
+
+void WindowPlatform::hear_through(BackgroundAudio& audio, int volume, bool muted) {
+    audio_ = &audio;
+    volume_ = volume;
+    muted_ = muted;
+    apply_volume();
+}
+
+void WindowPlatform::apply_volume() {
+    if (audio_ != nullptr) {
+        audio_->set_volume(muted_ ? 0.0F : speaker_volume(volume_));
+    }
+}
 
 void WindowPlatform::before_change() {
     if (break_requested_) {
@@ -62,10 +76,20 @@ void WindowPlatform::wait_ms(int ms) {
     clock_.sleep_until(deadline);
 }
 
+bool WindowPlatform::key_typed() {
+    take_pending_events();
+    return !typed_.empty();
+}
+
 void WindowPlatform::present(Moment now) {
     shown_lit_ = cursor_lit(now);
-    render_screen(buffer(), vga_font(), kVgaPalette, CursorState{shown_lit_}, frame_);
-    window_.show(frame_);
+    render_screen(buffer(), vga_font(), kVgaPalette, CursorState{shown_lit_}, window_.frame());
+    // Unchanged but for the blink, only the cursor's row goes to the window again.
+    if (changed_) {
+        window_.show();
+    } else {
+        window_.show_text_row(buffer().cursor_row());
+    }
     changed_ = false;
     last_present_ = now;
 }
@@ -130,12 +154,31 @@ void WindowPlatform::take_key(const DecodedKey& key, bool repeated) {
     for (const char byte : key.bytes) {
         typed_.push_back({static_cast<std::uint8_t>(byte), arrival});
     }
-    if (repeated) {
-        return;
+    if (!repeated) {
+        take_command(key.command);
     }
-    switch (key.command) {
-        case WindowCommand::toggle_full_screen: window_.toggle_full_screen(); break;
-        case WindowCommand::toggle_integer_scale: window_.toggle_scaling(); break;
+}
+
+// Each change the player makes with the window's keys is remembered for the next run.
+void WindowPlatform::take_command(WindowCommand command) {
+    switch (command) {
+        case WindowCommand::toggle_full_screen:
+            window_.toggle_full_screen();
+            settings_.remember(&WindowSettings::full_screen, window_.look().full_screen);
+            break;
+        case WindowCommand::toggle_integer_scale:
+            window_.toggle_scaling();
+            settings_.remember(&WindowSettings::scaling, window_.look().scaling);
+            break;
+        case WindowCommand::toggle_crt:
+            window_.toggle_crt();
+            settings_.remember(&WindowSettings::crt, window_.look().crt);
+            break;
+        case WindowCommand::toggle_mute:
+            muted_ = !muted_;
+            apply_volume();
+            settings_.remember(&WindowSettings::muted, muted_);
+            break;
         case WindowCommand::break_key: break_requested_ = true; break;
         case WindowCommand::none: break;
     }

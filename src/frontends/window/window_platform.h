@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <deque>
 
+#include "audio/background_audio.h"
+#include "demo/demo.h"
 #include "frontends/common/real_clock.h"
+#include "frontends/vga/renderer.h"
 #include "frontends/window/key_decoder.h"
-#include "frontends/window/renderer.h"
+#include "frontends/window/settings.h"
 #include "frontends/window/vga_window.h"
 #include "platform/platform.h"
 
@@ -17,19 +20,25 @@ namespace crendox {
 // The screen, keyboard and clock of the window. The program runs on this thread; whenever it
 // blocks, in a key read or a wait, the window presents the screen and takes SDL's events, so
 // keys queue and the window stays responsive, and between those moments it sleeps.
-class WindowPlatform final : public Screen, public Keyboard, public Clock {
+class WindowPlatform final : public Screen, public Keyboard, public Clock, public PersonKeys {
 public:
     static constexpr std::chrono::milliseconds kBlinkHalfPeriod{267};
     // A wait this long always shows the screen; shorter ones only once a frame's time has passed.
     static constexpr int kShortWaitMs = 15;
     static constexpr std::chrono::milliseconds kFrameInterval{15};
 
-    explicit WindowPlatform(VgaWindow& window);
+    // The window's keys change `window`, the speaker's volume, and what `settings` remember.
+    WindowPlatform(VgaWindow& window, RememberedSettings& settings);
+
+    // The speaker's loudness from 0 to 100 and the mute key's state, for `audio`.
+    void hear_through(BackgroundAudio& audio, int volume, bool muted);
 
     std::uint8_t read_byte() override;
     void wait_ms(int ms) override;
     [[nodiscard]] std::int64_t now_ms() const override { return clock_.now_ms(); }
     [[nodiscard]] RealClock::Moment program_start() const { return clock_.start(); }
+    [[nodiscard]] bool key_typed() override;
+    void forget_keys() override { typed_.clear(); }
 
 protected:
     void before_change() override;
@@ -50,12 +59,17 @@ private:
     void take_pending_events();
     void take(const SDL_Event& event);
     void take_key(const DecodedKey& key, bool repeated);
+    void take_command(WindowCommand command);
+    void apply_volume();
 
     VgaWindow& window_;
+    RememberedSettings& settings_;
+    BackgroundAudio* audio_ = nullptr;
+    int volume_ = kFullVolume;
+    bool muted_ = false;
     KeyDecoder decoder_;
     RealClock clock_;
     std::deque<TypedByte> typed_;
-    Frame frame_;
     Moment blink_origin_;
     Moment last_present_{};
     bool changed_ = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,6 +34,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 "crendox: standard input is not a terminal"},
                     StartupCase{"StandardInputClosed", "<&-", "crendox: standard input is closed"}),
     [](const testing::TestParamInfo<StartupCase>& startup) { return std::string(startup.param.name); });
+
+// The command line is read before anything else, so these hold without a terminal too.
+TEST(CommandLine, HelpListsTheOptionsAndABadVolumeIsOneLineWithStatusTwo) {
+    const Command help = run("'" CRENDOX_BINARY "' --help < /dev/null");
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"\n  --volume N ", "\n  --demo ", "\n  --loop "}) {
+        EXPECT_NE(help.output.find(option), std::string::npos) << help.output;
+    }
+    for (const char* bad : {"--volume 101", "--volume=loud", "--volume", "--loud", "--demo=1"}) {
+        const Command command = run("'" CRENDOX_BINARY "' " + std::string(bad) + " < /dev/null");
+        EXPECT_EQ(command.status, 2) << bad;
+        EXPECT_EQ(std::count(command.output.begin(), command.output.end(), '\n'), 1) << command.output;
+        EXPECT_TRUE(command.output.starts_with("crendox: ")) << command.output;
+    }
+}
 
 struct RefusalCase {
     const char* name;

@@ -1,55 +1,85 @@
 // Plays the web page in headless Chromium over the DevTools protocol: answers the opening
 // questions, reaches the menu (its text through the page's read-only hook, one cell's pixels
-// on the canvas), leaves with '0', expects the end page and plays again from it.
+// on the canvas), turns the CRT look and the mute on and the volume down, leaves with '0',
+// expects the end page and plays again from it, with those settings kept; reloads it
+// with the network cut; starts the demo and takes over from it with a key; then, as a phone,
+// solves Conflito by taps on the on-screen keys while checking what a screen reader is given.
 //
-// node browser_test.mjs SITE_DIR [--chromium PATH] [--screenshot FILE.png]
+// node browser_test.mjs SITE_DIR [--chromium PATH] [--screenshot FILE.png] [--phone-screenshot FILE.png]
 import { spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
+import { pathToFileURL } from "node:url";
 
-const kTestTimeoutMs = 90_000;
+const kTestTimeoutMs = 150_000;
 const kStepTimeoutMs = 30_000;
 
 function parseArguments(argv) {
-    const options = { site: null, chromium: "/usr/bin/chromium", screenshot: null };
+    const options = { site: null, chromium: "/usr/bin/chromium", screenshot: null, phoneScreenshot: null };
     for (let i = 0; i < argv.length; ++i) {
         if (argv[i] === "--chromium") {
             options.chromium = argv[++i];
         } else if (argv[i] === "--screenshot") {
             options.screenshot = argv[++i];
+        } else if (argv[i] === "--phone-screenshot") {
+            options.phoneScreenshot = argv[++i];
         } else {
             options.site = argv[i];
         }
     }
     if (!options.site) {
-        throw new Error("usage: browser_test.mjs SITE_DIR [--chromium PATH] [--screenshot FILE]");
+        throw new Error("usage: browser_test.mjs SITE_DIR [--chromium PATH] [--screenshot FILE] [--phone-screenshot FILE]");
     }
     return options;
 }
 
-const kTypes = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
+const kTypes = {
+    ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+    ".png": "image/png", ".webmanifest": "application/manifest+json",
+};
 
-// The built site on a port of the loopback interface, as `make serve-web` would serve it.
-function serve(site) {
+// The built site on a port of the loopback interface, as `make serve-web` would serve it, with
+// the files' dates for the browser to ask again with; it lists the paths asked for in `asked`
+// and counts the bytes it sends, headers included, in `sentBytes`.
+export function serve(site) {
+    const written = new Map();
     const server = createServer((request, response) => {
+        const { socket } = request;
+        response.on("finish", () => {
+            server.sentBytes += socket.bytesWritten - (written.get(socket) ?? 0);
+            written.set(socket, socket.bytesWritten);
+        });
         const path = normalize(decodeURIComponent(new URL(request.url, "http://localhost").pathname));
         const file = join(site, path.endsWith("/") ? `${path}index.html` : path);
+        server.asked.push(path);
         try {
             const body = readFileSync(file);
-            response.writeHead(200, { "Content-Type": kTypes[extname(file)] ?? "application/octet-stream" });
+            const modified = new Date(Math.floor(statSync(file).mtimeMs / 1000) * 1000);
+            const since = Date.parse(request.headers["if-modified-since"] ?? "");
+            if (since >= modified.getTime()) {
+                response.writeHead(304);
+                response.end();
+                return;
+            }
+            response.writeHead(200, {
+                "Content-Type": kTypes[extname(file)] ?? "application/octet-stream",
+                "Last-Modified": modified.toUTCString(),
+            });
             response.end(body);
         } catch {
             response.writeHead(404);
             response.end();
         }
     });
+    server.asked = [];
+    server.sentBytes = 0;
     return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
 // The DevTools protocol over the pipe Chromium opens on its descriptors 3 and 4.
-class DevTools {
+export class DevTools {
     constructor(input, output) {
         this.input = input;
         this.nextId = 1;
@@ -87,7 +117,7 @@ class DevTools {
     }
 }
 
-function launchChromium(path) {
+export function launchChromium(path) {
     const profile = mkdtempSync(join(tmpdir(), "crendox-chromium-"));
     const flags = [
         "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
@@ -105,7 +135,7 @@ function launchChromium(path) {
     return { browser, profile, devTools: new DevTools(browser.stdio[3], browser.stdio[4]), errors: () => errors };
 }
 
-async function until(what, check, timeoutMs = kStepTimeoutMs) {
+export async function until(what, check, timeoutMs = kStepTimeoutMs) {
     const deadline = Date.now() + timeoutMs;
     for (;;) {
         const value = await check();
@@ -119,7 +149,7 @@ async function until(what, check, timeoutMs = kStepTimeoutMs) {
     }
 }
 
-class Page {
+export class Page {
     constructor(devTools, sessionId) {
         this.devTools = devTools;
         this.sessionId = sessionId;
@@ -147,11 +177,16 @@ class Page {
     // Empty while the page is loading.
     screen() { return this.evaluate("window.crendox ? window.crendox.screenText() : ''").catch(() => ""); }
 
-    async click(selector) {
-        const box = await this.evaluate(`(() => {
-            const box = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+    // The middle of the element that the script names, in the page's pixels.
+    centre(element) {
+        return this.evaluate(`(() => {
+            const box = (${element}).getBoundingClientRect();
             return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
         })()`);
+    }
+
+    async click(selector) {
+        const box = await this.centre(`document.querySelector(${JSON.stringify(selector)})`);
         for (const type of ["mousePressed", "mouseReleased"]) {
             await this.send("Input.dispatchMouseEvent", { type, ...box, button: "left", clickCount: 1 });
         }
@@ -165,12 +200,23 @@ class Page {
         await this.send("Input.dispatchKeyEvent", { type: "keyUp", ...common });
     }
 
+    // A finger on the on-screen key of that name, lifted after holdMs.
+    async tap(name, holdMs = 0) {
+        const point = await this.centre(`[...document.querySelectorAll(".keys button")]
+            .find((button) => button.textContent === ${JSON.stringify(name)})`);
+        await this.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] });
+        if (holdMs > 0) {
+            await new Promise((wake) => setTimeout(wake, holdMs));
+        }
+        await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    }
+
     async waitForText(text) {
         return until(`"${text}" on the screen`, async () => (await this.screen()).includes(text));
     }
 }
 
-async function openPage(devTools, url) {
+export async function openPage(devTools, url) {
     const targets = await devTools.send("Target.getTargets");
     const target = targets.targetInfos.find((info) => info.type === "page");
     const { sessionId } = await devTools.send("Target.attachToTarget", { targetId: target.targetId, flatten: true });
@@ -248,13 +294,216 @@ async function playToTheEnd(page, options) {
         const shot = await page.send("Page.captureScreenshot", { format: "png" });
         writeFileSync(options.screenshot, Buffer.from(shot.data, "base64"));
     }
+    await changeSettings(page, titleRow);
     await page.type("0");
     await until("the end page", () => page.evaluate(
         "window.crendox.ended() && !document.getElementById('ended').hidden && " +
         "document.getElementById('play-again') !== null"));
     await page.click("#play-again");
     await page.waitForText("QUERES SOM?");
+    const kept = await page.evaluate(`["crt", "mute", "volume", "integer-scale"].map((id) => {
+        const control = document.getElementById(id);
+        return control.type === "checkbox" ? control.checked : control.value;
+    }).join(" ")`);
+    if (kept !== "true true 40 false") {
+        throw new Error(`the page came back with CRT look, mute, volume and integer scaling ${kept}`);
+    }
+    // The steps that follow reload the page with its settings as a new visitor has them.
+    await page.evaluate(`localStorage.removeItem("crendox.settings")`);
     return { firstFrameMs, sound, heardMs };
+}
+
+// The CRT look makes the dots beside the P's glow; the settings are kept for the next visit.
+async function changeSettings(page, titleRow) {
+    await page.click("#crt");
+    await until("the CRT look", async () => {
+        const dots = await page.evaluate(`${kCellPixels}(${titleRow}, 1)`);
+        return dots.some((dot) => dot !== "0,170,0" && dot !== "0,0,0");
+    });
+    await page.click("#mute");
+    await page.evaluate(`(() => {
+        const slider = document.getElementById("volume");
+        slider.value = 40;
+        slider.dispatchEvent(new Event("input"));
+    })()`);
+}
+
+// The demo answers the sound question by itself; a key hands the page over, afresh and without
+// the demo, so the question waits for the person's answer.
+async function demoHandsOver(page, url) {
+    await page.send("Page.navigate", { url: `${url}?demo` });
+    await page.waitForText("QUERES COR?");
+    await page.type("n");
+    await until("the page afresh without the demo", async () => {
+        const search = await page.evaluate("location.search").catch(() => null);
+        const screen = await page.screen();
+        return search === "" && screen.includes("QUERES SOM?") && !screen.includes("QUERES COR?");
+    });
+    await new Promise((wake) => setTimeout(wake, 2000));
+    if ((await page.screen()).includes("QUERES COR?")) {
+        throw new Error("the demo went on after the key that should have ended it");
+    }
+}
+
+// With the network cut, a reload brings the opening page from the files the page's worker stored.
+async function playOffline(page, server) {
+    await until("the page's files to be stored", () => page.evaluate(
+        "navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller !== null)"));
+    await page.type("s");
+    await page.waitForText("QUERES COR?");
+    await page.send("Network.enable");
+    const cut = { latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
+    await page.send("Network.emulateNetworkConditions", { offline: true, ...cut });
+    const asked = server.asked.length;
+    await page.send("Page.reload");
+    await page.waitForText("QUERES SOM?");
+    await page.send("Network.emulateNetworkConditions", { offline: false, ...cut });
+    // The browser itself still looks for a new worker, outside the page's network.
+    const fetched = server.asked.slice(asked).filter((path) => path !== "/sw.js");
+    if (fetched.length > 0) {
+        throw new Error(`offline, the page still asked the server for ${fetched.join(", ")}`);
+    }
+}
+
+const kKeyNames = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "S", "N",
+    "UP", "LEFT", "DOWN", "RIGHT", "SPACE", "ESC", "ENTER"];
+const kScreenName = "The program's 80 by 25 text screen";
+const kPortrait = { width: 390, height: 844, deviceScaleFactor: 2, mobile: true,
+    screenOrientation: { type: "portraitPrimary", angle: 0 } };
+const kLandscape = { width: 844, height: 390, deviceScaleFactor: 2, mobile: true,
+    screenOrientation: { type: "landscapePrimary", angle: 90 } };
+
+// What a screen reader is given: the page's accessibility tree, each node's role and name.
+async function accessibleNodes(page) {
+    const { nodes } = await page.send("Accessibility.getFullAXTree");
+    return nodes.filter((node) => !node.ignored)
+        .map((node) => ({ role: node.role?.value ?? "", name: String(node.name?.value ?? "") }));
+}
+
+async function readerHears(page, text) {
+    return (await accessibleNodes(page)).some((node) => node.role === "StaticText" && node.name.includes(text));
+}
+
+// Every key a button named for its key, the screen an image with its name; each key beside or
+// under the screen, never over it, on the page and big enough for a fingertip; none scrolls,
+// zooms or selects when held.
+async function checkKeyBar(page, orientation) {
+    const nodes = await accessibleNodes(page);
+    const buttons = nodes.filter((node) => node.role === "button").map((node) => node.name);
+    const missing = kKeyNames.filter((name) => !buttons.includes(name));
+    if (missing.length > 0) {
+        throw new Error(`no button named ${missing.join(", ")} among ${buttons.join(", ")}`);
+    }
+    if (!nodes.some((node) => node.role === "image" && node.name === kScreenName)) {
+        throw new Error(`the screen is not an image named "${kScreenName}"`);
+    }
+    // Laid out again for the new size: the page's resize event comes before the next frame.
+    await page.evaluate("new Promise((wake) => requestAnimationFrame(() => requestAnimationFrame(wake)))");
+    const faults = await page.evaluate(`(() => {
+        const screen = document.getElementById("screen").getBoundingClientRect();
+        const faults = [];
+        if (screen.left < 0 || screen.top < 0 || screen.right > innerWidth || screen.bottom > innerHeight) {
+            faults.push("the screen is not all on the page");
+        }
+        for (const button of document.querySelectorAll(".keys button")) {
+            const box = button.getBoundingClientRect();
+            const name = button.textContent;
+            if (box.right > screen.left && box.left < screen.right && box.bottom > screen.top && box.top < screen.bottom) {
+                faults.push(name + " covers the screen");
+            }
+            if (box.left < 0 || box.top < 0 || box.right > innerWidth || box.bottom > innerHeight) {
+                faults.push(name + " is off the page");
+            }
+            if (box.width < 44 || box.height < 44) {
+                faults.push(name + " is " + box.width + " x " + box.height + ", too small for a finger");
+            }
+            if (getComputedStyle(button.parentElement).touchAction !== "none" || getComputedStyle(button).userSelect !== "none") {
+                faults.push(name + " lets a held finger scroll, zoom or select");
+            }
+        }
+        const hint = getComputedStyle(document.getElementById("turn-hint")).display !== "none";
+        if (hint !== (innerHeight > innerWidth)) {
+            faults.push("the hint to turn the phone is " + (hint ? "shown" : "missing"));
+        }
+        return faults;
+    })()`);
+    if (faults.length > 0) {
+        throw new Error(`in ${orientation}: ${faults.join("; ")}`);
+    }
+}
+
+// As a phone, with a finger on the on-screen keys alone: the opening questions, the title,
+// Conflito solved and back at the menu, while a screen reader follows; then a held arrow in
+// Transporte, and a key pressed as a screen reader presses it.
+async function playOnAPhone(page, url, options) {
+    await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+    await page.send("Emulation.setDeviceMetricsOverride", kPortrait);
+    await page.send("Page.navigate", { url });
+    await page.waitForText("QUERES SOM?");
+    await until("the reader to hear the opening question", () => readerHears(page, "QUERES SOM?"));
+    await page.send("Emulation.setDeviceMetricsOverride", kLandscape);
+    await checkKeyBar(page, "landscape");
+    await page.send("Emulation.setDeviceMetricsOverride", kPortrait);
+    await checkKeyBar(page, "portrait");
+
+    await page.tap("S");
+    const sound = await until("the sound to start", async () => {
+        const state = await page.evaluate("window.crendox.sound()");
+        return state === "starting" || state === "blocked" ? null : state;
+    });
+    if (sound !== "on") {
+        throw new Error(`a tap did not let the sound start: it is ${sound}`);
+    }
+    await page.waitForText("QUERES COR?");
+    await page.tap("S");
+    // The title sequence animates without a key wait, so the reader's copy stays as it was.
+    await until("the title sequence", async () => !(await page.screen()).includes("QUERES COR?"));
+    if (!(await page.evaluate("document.getElementById('screen-text').textContent")).includes("QUERES COR?")) {
+        throw new Error("the reader's copy of the screen changed before the program waited for a key");
+    }
+    await page.tap("SPACE");
+    await page.waitForText("QUE QUERES?");
+    await until("the reader to hear the menu", () => readerHears(page, "3 - Conflito"));
+
+    await page.tap("3");
+    await page.waitForText("PRIME UMA TECLA");
+    await page.tap("SPACE");
+    for (const animal of "313131") {
+        await page.tap(animal);
+    }
+    await page.waitForText("PASSARO-CAO-PASSARO-CAO-PASSARO-CAO-");
+    if (options.phoneScreenshot) {
+        await new Promise((wake) => setTimeout(wake, 300));
+        const shot = await page.send("Page.captureScreenshot", { format: "png" });
+        writeFileSync(options.phoneScreenshot, Buffer.from(shot.data, "base64"));
+    }
+    for (const animal of "424242") {
+        await page.tap(animal);
+    }
+    await page.waitForText("PARABENS! CONSEGUISTE!");
+    await page.tap("SPACE");
+    await page.waitForText("QUE QUERES?");
+    await until("the reader to hear the menu without Conflito", async () =>
+        await readerHears(page, "QUE QUERES?") && !(await readerHears(page, "3 - Conflito")));
+    const news = await page.evaluate("document.getElementById('screen-news').textContent");
+    if (!news.includes("QUE QUERES?") || news.includes("Conflito")) {
+        throw new Error(`the reader was told "${news}" at the menu`);
+    }
+
+    // One tap moves the piece once; held, the arrow repeats until the piece is at the top.
+    await page.tap("5");
+    await page.tap("SPACE");
+    for (const name of ["RIGHT", "RIGHT", "UP", "SPACE"]) {
+        await page.tap(name);
+    }
+    await page.tap("UP", 1500);
+    await page.waitForText("movimento  actual : 2");
+    if (await page.evaluate("getSelection().toString()") !== "") {
+        throw new Error("holding a key selected text");
+    }
+    await page.evaluate(`[...document.querySelectorAll(".keys button")].find((key) => key.textContent === "ESC").click()`);
+    // ESC starts the problem again, from its first page.
+    await page.waitForText("Transporta o quadrado grande");
 }
 
 async function main() {
@@ -274,6 +523,12 @@ async function main() {
         const { firstFrameMs, sound, heardMs } = await playToTheEnd(page, options);
         console.log(`load to first frame: ${firstFrameMs.toFixed(0)} ms; sound ${sound}, ${heardMs.toFixed(0)} ms heard`);
         console.log("the page played from its first question to its end page and again");
+        await playOffline(page, server);
+        console.log("with the network cut, a reload brought the opening page from the stored files");
+        await demoHandsOver(page, url);
+        console.log("the demo played by itself and handed the page over at a key");
+        await playOnAPhone(page, url, options);
+        console.log("as a phone, taps alone solved Conflito, with the screen reader's text kept up to date");
     } catch (error) {
         failed = true;
         console.error(`FAILED: ${error.message}`);
@@ -294,4 +549,7 @@ async function main() {
     process.exit(failed ? 1 : 0);
 }
 
-main();
+// Run, not imported (the page's benchmark uses the helpers above).
+if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+    main();
+}

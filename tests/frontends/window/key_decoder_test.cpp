@@ -72,6 +72,9 @@ TEST(KeyDecoder, KeyPressesGiveWhatAPcKeyboardSends) {
         {"alt+enter", SDLK_RETURN, KMOD_LALT, window(WindowCommand::toggle_full_screen)},
         {"right alt+enter", SDLK_RETURN, KMOD_RALT, window(WindowCommand::toggle_full_screen)},
         {"scroll lock", SDLK_SCROLLLOCK, KMOD_NONE, window(WindowCommand::toggle_integer_scale)},
+        {"shift+scroll lock", SDLK_SCROLLLOCK, KMOD_LSHIFT, window(WindowCommand::toggle_crt)},
+        {"pause", SDLK_PAUSE, KMOD_NONE, window(WindowCommand::toggle_mute)},
+        {"the keyboard's mute key", SDLK_AUDIOMUTE, KMOD_NONE, window(WindowCommand::toggle_mute)},
         {"ctrl+C", SDLK_c, KMOD_LCTRL, window(WindowCommand::break_key)},
         {"ctrl+break", SDLK_PAUSE, KMOD_RCTRL, window(WindowCommand::break_key)},
     };

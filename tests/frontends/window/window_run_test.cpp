@@ -11,14 +11,18 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-#include "frontends/window/renderer.h"
+#include "frontends/vga/crt.h"
+#include "frontends/vga/renderer.h"
 #include "testing/playthrough.h"
 #include "x_display.h"
 
@@ -135,8 +139,39 @@ private:
 
 std::string_view name_of(std::string_view entry) { return entry.substr(0, entry.find('=')); }
 
-// The environment of this test with the display variables and those in `extra` replaced, and
-// leak checks (when the program is built with them) blind to the system libraries SDL loads.
+// A settings folder for the programs these tests start, so that the player's own settings count
+// for nothing here and nothing here is remembered for the player.
+class SettingsHome {
+public:
+    SettingsHome() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "crendox-window-test-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : "/nonexistent";
+    }
+    ~SettingsHome() {
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+    }
+    SettingsHome(const SettingsHome&) = delete;
+    SettingsHome& operator=(const SettingsHome&) = delete;
+    SettingsHome(SettingsHome&&) = delete;
+    SettingsHome& operator=(SettingsHome&&) = delete;
+
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    [[nodiscard]] std::filesystem::path file() const { return path_ / "crendox" / "window.ini"; }
+
+private:
+    std::filesystem::path path_;
+};
+
+const SettingsHome& settings_home() {
+    static const SettingsHome home;
+    return home;
+}
+
+// The environment of this test with the display variables and those in `extra` replaced, the
+// settings in a folder of the tests' own, and leak checks (when the program is built with them)
+// blind to the system libraries SDL loads.
 std::vector<std::string> environment_with(const std::vector<std::string>& extra) {
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -145,11 +180,12 @@ std::vector<std::string> environment_with(const std::vector<std::string>& extra)
         const bool replaced = std::any_of(extra.begin(), extra.end(),
                                           [&](const std::string& given) { return name_of(given) == name; });
         if (!replaced && name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "LSAN_OPTIONS" &&
-            name.rfind("SDL_", 0) != 0) {
+            name != "XDG_CONFIG_HOME" && name.rfind("SDL_", 0) != 0) {
             result.emplace_back(text);
         }
     }
     result.insert(result.end(), extra.begin(), extra.end());
+    result.emplace_back("XDG_CONFIG_HOME=" + settings_home().path().string());
     result.emplace_back("LSAN_OPTIONS=suppressions=" CRENDOX_SYSTEM_LEAKS ":print_suppressions=0");
     return result;
 }
@@ -219,8 +255,10 @@ protected:
         ASSERT_TRUE(x_->open());
         std::array<int, 2> errors{};
         ASSERT_EQ(pipe2(errors.data(), O_CLOEXEC), 0);
-        program_.emplace(std::vector<std::string>{program(), "--integer-scale"},
-                         environment_with({"DISPLAY=" + server_->name(), "SDL_AUDIODRIVER=dummy"}),
+        std::vector<std::string> args{program()};
+        const std::vector<std::string> options = arguments();
+        args.insert(args.end(), options.begin(), options.end());
+        program_.emplace(args, environment_with({"DISPLAY=" + server_->name(), "SDL_AUDIODRIVER=dummy"}),
                          std::vector<std::pair<int, int>>{{errors[1], STDERR_FILENO}});
         close(errors[1]);
         errors_ = errors[0];
@@ -235,6 +273,7 @@ protected:
     }
 
     [[nodiscard]] virtual const char* program() const { return CRENDOX_WINDOW_PROGRAM; }
+    [[nodiscard]] virtual std::vector<std::string> arguments() const { return {"--integer-scale"}; }
 
     // What the program wrote on its standard error; read once it has ended.
     [[nodiscard]] std::string said() const {
@@ -246,11 +285,19 @@ protected:
         return text;
     }
 
-    // Types the keys to the first menu and waits until the window shows exactly that screen.
-    void reach_the_menu() {
+    // Types the keys to the first menu and waits until the window shows exactly that screen,
+    // drawn plain or with the CRT look at one row a line.
+    void reach_the_menu(bool crt = false) {
         ScriptedPlatform expected_run(kToFirstMenu);
         run_scripted(expected_run);
-        const Frame expected = render_screen(expected_run.buffer(), CursorState{false});
+        Frame expected = render_screen(expected_run.buffer(), CursorState{false});
+        if (crt) {
+            Picture picture;
+            draw_crt(expected, 1, 1, picture);
+            for (int y = 0; y < kFrameHeight; ++y) {
+                std::copy_n(&picture.at(0, y), kFrameWidth, &expected.at(0, y));
+            }
+        }
         x_->type(kToFirstMenu);
         long unlike = -1;
         for (const auto give_up = Clock::now() + kMenuTimeout; Clock::now() < give_up;) {
@@ -281,6 +328,45 @@ TEST_F(WindowRun, ClosingTheWindowEndsTheProgramLikeTheBreakKey) {
     reach_the_menu();
     x_->close_window();
     EXPECT_EQ(program_->wait_for_exit(kExitTimeout), 130);
+}
+
+std::string file_text(const std::filesystem::path& file) {
+    std::ostringstream text;
+    text << std::ifstream(file).rdbuf();
+    return text.str();
+}
+
+// The window started with settings remembered from an earlier run and no options.
+class WindowWithSettings : public WindowRun {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(settings_home().file().parent_path());
+        std::ofstream(settings_home().file()) << "[window]\nscaling = integer\ncrt = yes\nvolume = 30\n";
+        WindowRun::SetUp();
+    }
+    void TearDown() override {
+        std::filesystem::remove(settings_home().file());
+        WindowRun::TearDown();
+    }
+    [[nodiscard]] std::vector<std::string> arguments() const override { return {}; }
+};
+
+TEST_F(WindowWithSettings, StartsAsRememberedAndRemembersWhatTheKeysChange) {
+    ASSERT_EQ(x_->window_size(), std::make_pair(kFrameWidth, kFrameHeight)) << "integer scaling, remembered";
+    reach_the_menu(true);
+    x_->press_key("Pause");
+    x_->press_key("Scroll_Lock");
+    const std::string changed =
+        "[window]\nscaling = aspect\nfull-screen = no\ncrt = yes\nvolume = 30\nmute = yes\n";
+    bool written = false;
+    for (const auto give_up = Clock::now() + kExitTimeout; !written && Clock::now() < give_up;) {
+        written = file_text(settings_home().file()).ends_with(changed);
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    EXPECT_TRUE(written) << file_text(settings_home().file());
+    x_->type("0");
+    EXPECT_EQ(program_->wait_for_exit(kExitTimeout), 0);
+    EXPECT_EQ(said().find("window.ini"), std::string::npos) << "the settings were good: " << said();
 }
 
 struct FailureCase {

@@ -124,6 +124,8 @@ void XDisplay::type(std::string_view keys) const {
     }
 }
 
+void XDisplay::press_key(const std::string& name) const { press(XStringToKeysym(name.c_str()), false); }
+
 std::vector<Rgba> XDisplay::pixels(int width, int height) const {
     std::vector<Rgba> seen;
     XImage* image = XGetImage(as_display(x_), window_, 0, 0, static_cast<unsigned>(width),

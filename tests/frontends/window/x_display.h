@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/window/palette.h"
+#include "frontends/vga/palette.h"
 
 namespace crendox {
 
@@ -28,6 +28,8 @@ public:
     [[nodiscard]] std::pair<int, int> window_size() const;
     // Letters, digits, space and Enter, each pressed and released as a keyboard would.
     void type(std::string_view keys) const;
+    // One key by its X name, such as "Scroll_Lock" or "Pause".
+    void press_key(const std::string& name) const;
     // The window's pixels from its top left, row by row; empty when they cannot be read.
     [[nodiscard]] std::vector<Rgba> pixels(int width, int height) const;
     void close_window() const;

@@ -11,10 +11,10 @@
 
 #include "board_search.h"
 #include "console/console.h"
+#include "demo/solutions_towers.h"
 #include "shell/program.h"
 #include "testing/playthrough.h"
 #include "testing/scripted_platform.h"
-#include "testing/solutions_towers.h"
 
 namespace crendox {
 namespace {

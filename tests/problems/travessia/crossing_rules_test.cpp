@@ -7,11 +7,11 @@
 
 #include "console/console.h"
 #include "console/sound.h"
+#include "demo/solutions_crossing.h"
 #include "problems/travessia/travessia.h"
 #include "shell/program.h"
 #include "support/screen_checks.h"
 #include "testing/playthrough.h"
-#include "testing/solutions_crossing.h"
 
 namespace crendox {
 namespace {

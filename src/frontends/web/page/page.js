@@ -10,8 +10,12 @@ const crendoxPage = (() => {
     const kBlinkHalfPeriodMs = 267;
 
     const canvas = document.getElementById("screen");
+    const program = document.getElementById("program");
     const frameArea = document.getElementById("frame");
     const integerBox = document.getElementById("integer-scale");
+    const crtBox = document.getElementById("crt");
+    const volumeSlider = document.getElementById("volume");
+    const muteBox = document.getElementById("mute");
     const context = canvas.getContext("2d");
     const frame = document.createElement("canvas");
     frame.width = kFrameWidth;
@@ -25,6 +29,9 @@ const crendoxPage = (() => {
     let firstFrameMs = null;
     let ended = false;
     let lastScreen = "";
+    // Rows of the picture each of the frame's rows takes with the CRT look: its scan lines need
+    // twice the frame's height on the screen, and follow the sharp copy's rows.
+    let crtRows = 1;
 
     function exports() {
         return typeof Module === "object" && Module.calledRun ? Module : null;
@@ -32,8 +39,10 @@ const crendoxPage = (() => {
 
     // The largest picture that fits: 4:3, or whole multiples of the frame's pixels.
     function layout() {
-        const areaWidth = frameArea.clientWidth;
-        const areaHeight = frameArea.clientHeight;
+        // Whole pixels down: clientHeight rounds a fractional area up, and the screen would overhang it.
+        const area = frameArea.getBoundingClientRect();
+        const areaWidth = Math.floor(area.width);
+        const areaHeight = Math.floor(area.height);
         const ratio = window.devicePixelRatio || 1;
         const wholeScale = Math.floor(Math.min(areaWidth * ratio / kFrameWidth, areaHeight * ratio / kFrameHeight));
         const integer = integerBox.checked && wholeScale >= 1;
@@ -57,6 +66,7 @@ const crendoxPage = (() => {
             canvas.width = kFrameWidth * across;
             canvas.height = kFrameHeight * down;
         }
+        crtRows = height * ratio >= 2 * kFrameHeight ? down : 1;
         screenChanged();
     }
 
@@ -70,9 +80,14 @@ const crendoxPage = (() => {
         }
         changed = false;
         lastLit = lit;
-        const address = module._crendox_web_render(lit ? 1 : 0);
-        const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, address, kFrameWidth * kFrameHeight * 4);
-        frameContext.putImageData(new ImageData(pixels, kFrameWidth, kFrameHeight), 0, 0);
+        const rows = crtBox.checked ? crtRows : 0;
+        const address = module._crendox_web_render(lit ? 1 : 0, rows);
+        const height = kFrameHeight * Math.max(rows, 1);
+        if (frame.height !== height) {
+            frame.height = height;
+        }
+        const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, address, kFrameWidth * height * 4);
+        frameContext.putImageData(new ImageData(pixels, kFrameWidth, height), 0, 0);
         context.imageSmoothingEnabled = false;
         context.drawImage(frame, 0, 0, canvas.width, canvas.height);
         if (firstFrameMs === null) {
@@ -104,12 +119,13 @@ const crendoxPage = (() => {
         return lastScreen;
     }
 
+    // The keys, when shown, go full screen with the screen.
     function toggleFullScreen() {
         canvas.focus();
         if (document.fullscreenElement) {
             document.exitFullscreen();
-        } else if (frameArea.requestFullscreen) {
-            frameArea.requestFullscreen().catch(() => {});
+        } else if (program.requestFullscreen) {
+            program.requestFullscreen().catch(() => {});
         }
     }
 
@@ -124,6 +140,28 @@ const crendoxPage = (() => {
         };
     }
 
+    // A key, named as a browser's key event names it, through the PC keyboard's table; true
+    // when the program takes it.
+    function press(key, held) {
+        const module = exports();
+        if (!module || ended) {
+            return false;
+        }
+        const name = module._crendox_web_key_name();
+        const room = module.HEAPU8.subarray(name, name + 63);
+        const written = new TextEncoder().encodeInto(key, room).written;
+        module.HEAPU8[name + written] = 0;
+        if (!module._crendox_web_key(held.shift, held.ctrl, held.alt, held.meta)) {
+            return false;
+        }
+        if (keyWaiter) {
+            const wake = keyWaiter;
+            keyWaiter = null;
+            wake();
+        }
+        return true;
+    }
+
     function keyDown(event) {
         speaker.start(true);
         const held = modifiers(event);
@@ -132,21 +170,8 @@ const crendoxPage = (() => {
             toggleFullScreen();
             return;
         }
-        const module = exports();
-        if (!module || ended || event.isComposing) {
-            return;
-        }
-        const name = module._crendox_web_key_name();
-        const room = module.HEAPU8.subarray(name, name + 63);
-        const written = new TextEncoder().encodeInto(event.key, room).written;
-        module.HEAPU8[name + written] = 0;
-        if (module._crendox_web_key(held.shift, held.ctrl, held.alt, held.meta)) {
+        if (!event.isComposing && press(event.key, held)) {
             event.preventDefault();
-            if (keyWaiter) {
-                const wake = keyWaiter;
-                keyWaiter = null;
-                wake();
-            }
         }
     }
 
@@ -159,6 +184,8 @@ const crendoxPage = (() => {
         const stateLine = document.getElementById("sound-state");
         let context = null;
         let node = null;
+        let gain = null;
+        let volume = 1;
         let state = "waiting";
         let originMs = 0;
         let gestured = false;
@@ -189,14 +216,20 @@ const crendoxPage = (() => {
                 outputChannelCount: [1],
                 processorOptions: { wasm, latencyMs: kLatencyMs },
             });
-            node.connect(context.destination);
+            gain = context.createGain();
+            gain.gain.value = volume;
+            node.connect(gain);
+            gain.connect(context.destination);
             node.port.onmessage = (message) => { heardMs = message.data.heardMs; };
             setInterval(() => node.port.postMessage({ clock: clockReading() }), kClockReadingMs);
         }
 
-        // At load, and again at every key or click until the sound is on.
+        // At load, and again at every key or click until the sound is on. Only what the browser
+        // counts as the player's gesture may resume it (a touch as it ends, no ESC): a resume
+        // asked for before that would wait for ever.
         async function start(byPlayer) {
-            gestured = gestured || byPlayer;
+            const activated = !navigator.userActivation || navigator.userActivation.isActive;
+            gestured = gestured || (byPlayer && activated);
             if (state === "starting" || state === "on" || state === "unavailable") {
                 return;
             }
@@ -227,7 +260,153 @@ const crendoxPage = (() => {
             }
         }
 
-        return { start, play, state: () => state, heardMs: () => heardMs };
+        // A short glide, so that a change in the middle of a tone does not click.
+        function setVolume(level) {
+            volume = level;
+            if (gain) {
+                gain.gain.setTargetAtTime(level, context.currentTime, 0.005);
+            }
+        }
+
+        return { start, play, setVolume, state: () => state, heardMs: () => heardMs };
+    })();
+
+    // The page's settings, kept by the browser between visits; what cannot be read there is unset.
+    const settings = (() => {
+        const kKey = "crendox.settings";
+        const boxes = { integer: integerBox, crt: crtBox, mute: muteBox };
+
+        function load() {
+            let kept = null;
+            try {
+                kept = JSON.parse(localStorage.getItem(kKey));
+            } catch {
+                kept = null;
+            }
+            kept = kept !== null && typeof kept === "object" ? kept : {};
+            for (const [name, box] of Object.entries(boxes)) {
+                box.checked = typeof kept[name] === "boolean" ? kept[name] : box.checked;
+            }
+            if (Number.isInteger(kept.volume) && kept.volume >= 0 && kept.volume <= 100) {
+                volumeSlider.value = kept.volume;
+            }
+        }
+
+        function save() {
+            const kept = { volume: Number(volumeSlider.value) };
+            for (const [name, box] of Object.entries(boxes)) {
+                kept[name] = box.checked;
+            }
+            try {
+                localStorage.setItem(kKey, JSON.stringify(kept));
+            } catch {
+                // Storage refused (private browsing, a full quota): the settings last for this visit.
+            }
+        }
+
+        return { load, save };
+    })();
+
+    function applySoundLevel() {
+        speaker.setVolume(muteBox.checked ? 0 : Number(volumeSlider.value) / 100);
+    }
+
+    // The keys on the screen, for touch screens: a tap gives what the key of that name gives, a held
+    // arrow repeats as on a PC, and a screen reader's activation (a click without a pointer) counts too.
+    (() => {
+        // A PC keyboard's repeat: half a second, then about eleven a second.
+        const kRepeatDelayMs = 500;
+        const kRepeatEveryMs = 92;
+        const kNoModifiers = { shift: false, ctrl: false, alt: false, meta: false };
+        const toggle = document.getElementById("keys-toggle");
+        const pads = [...document.querySelectorAll(".keys")];
+        let held = null;
+
+        function tap(button) {
+            speaker.start(true);
+            press(button.dataset.key, kNoModifiers);
+        }
+
+        function release() {
+            if (held) {
+                clearTimeout(held.timer);
+                held.button.classList.remove("held");
+                held = null;
+            }
+        }
+
+        function hold(event) {
+            const button = event.target.closest("button");
+            if (!button || event.button !== 0) {
+                return;
+            }
+            // The focus stays on the screen and no text selection starts.
+            event.preventDefault();
+            release();
+            button.classList.add("held");
+            held = { button, timer: null };
+            tap(button);
+            if (button.hasAttribute("data-repeats")) {
+                const again = () => {
+                    tap(button);
+                    held.timer = setTimeout(again, kRepeatEveryMs);
+                };
+                held.timer = setTimeout(again, kRepeatDelayMs);
+            }
+        }
+
+        function show(shown) {
+            pads.forEach((pad) => { pad.hidden = !shown; });
+            toggle.setAttribute("aria-pressed", String(shown));
+            program.classList.toggle("keys-shown", shown);
+            layout();
+        }
+
+        for (const pad of pads) {
+            pad.addEventListener("pointerdown", hold);
+            pad.addEventListener("click", (event) => {
+                const button = event.target.closest("button");
+                if (button && event.detail === 0) {
+                    tap(button);
+                }
+            });
+            pad.addEventListener("contextmenu", (event) => event.preventDefault());
+        }
+        for (const end of ["pointerup", "pointercancel", "blur"]) {
+            window.addEventListener(end, release);
+        }
+        toggle.addEventListener("click", () => {
+            show(toggle.getAttribute("aria-pressed") !== "true");
+            canvas.focus();
+        });
+        show(window.matchMedia("(pointer: coarse)").matches);
+    })();
+
+    // What a screen reader reads: the whole screen, and the rows changed since the last key wait,
+    // less the lines and blocks of the drawings, which a reader would name one by one.
+    const reader = (() => {
+        const whole = document.getElementById("screen-text");
+        const news = document.getElementById("screen-news");
+        let shown = "";
+
+        function spoken(row) {
+            return row.replace(/[\u2500-\u259F]+/g, " ").replace(/\s+/g, " ").trim();
+        }
+
+        function keyWait() {
+            const text = screenText();
+            if (text === shown) {
+                return;
+            }
+            const before = shown.split("\n");
+            shown = text;
+            const rows = text.split("\n").slice(0, 25);
+            whole.textContent = rows.join("\n");
+            news.textContent = rows.filter((row, index) => row !== before[index]).map(spoken)
+                .filter((row) => row !== "").join("\n");
+        }
+
+        return { keyWait };
     })();
 
     function programEnded(exitCode) {
@@ -243,18 +422,36 @@ const crendoxPage = (() => {
     window.addEventListener("keydown", keyDown);
     window.addEventListener("resize", layout);
     document.addEventListener("fullscreenchange", layout);
-    integerBox.addEventListener("change", () => {
-        canvas.focus();
-        layout();
-    });
+    for (const box of [integerBox, crtBox]) {
+        box.addEventListener("change", () => {
+            canvas.focus();
+            settings.save();
+            layout();
+        });
+    }
+    for (const control of [volumeSlider, muteBox]) {
+        control.addEventListener("input", () => {
+            applySoundLevel();
+            settings.save();
+        });
+        control.addEventListener("change", () => canvas.focus());
+    }
     document.getElementById("full-screen").addEventListener("click", toggleFullScreen);
     document.getElementById("play-again").addEventListener("click", () => location.reload());
     canvas.addEventListener("click", () => canvas.focus());
-    window.addEventListener("pointerdown", () => speaker.start(true));
+    for (const gesture of ["pointerdown", "pointerup"]) {
+        window.addEventListener(gesture, () => speaker.start(true));
+    }
+    settings.load();
+    applySoundLevel();
     // Where the browser lets sound start by itself, it starts with the page.
     speaker.start(false);
     setInterval(requestDraw, kBlinkHalfPeriodMs);
     layout();
+    // Once played, the page's files stay with the browser, for play without a network.
+    if ("serviceWorker" in navigator) {
+        window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
+    }
 
     // A read-only view of the program for scripts and tests.
     Object.defineProperty(window, "crendox", {
@@ -270,7 +467,10 @@ const crendoxPage = (() => {
 
     return {
         screenChanged,
-        nextKey: () => new Promise((wake) => { keyWaiter = wake; }),
+        nextKey: () => {
+            reader.keyWait();
+            return new Promise((wake) => { keyWaiter = wake; });
+        },
         speaker: speaker.play,
         programEnded,
     };

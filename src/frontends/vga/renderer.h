@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "frontends/window/font.h"
-#include "frontends/window/palette.h"
+#include "frontends/vga/font.h"
+#include "frontends/vga/palette.h"
 #include "platform/screen_buffer.h"
 
 namespace crendox {

@@ -1,4 +1,4 @@
-#include "frontends/window/layout.h"
+#include "frontends/vga/layout.h"
 
 #include <gtest/gtest.h>
 

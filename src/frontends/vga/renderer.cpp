@@ -1,4 +1,4 @@
-#include "frontends/window/renderer.h"
+#include "frontends/vga/renderer.h"
 
 namespace crendox {
 

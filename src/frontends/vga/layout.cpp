@@ -1,8 +1,8 @@
-#include "frontends/window/layout.h"
+#include "frontends/vga/layout.h"
 
 #include <algorithm>
 
-#include "frontends/window/renderer.h"
+#include "frontends/vga/renderer.h"
 
 namespace crendox {
 

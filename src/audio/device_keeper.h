@@ -1,0 +1,71 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+
+#include "audio/audio_device.h"
+#include "audio/speaker_stream.h"
+#include "platform/speaker_event.h"
+
+namespace crendox {
+
+// Keeps the audio device open only while the speaker has something to play, so that a quiet
+// program costs nothing: closed once the speaker has been silent for kSilenceNs, opened again
+// by the next event, and closed for good once the player switches the sound off. The game's
+// thread only queues events and is told when the keeper must be woken; the keeper's thread
+// opens and closes, and hands on the slow part of each close to be run where nobody waits for it.
+class DeviceKeeper {
+public:
+    // Long enough that a run of key clicks keeps the device, short enough that every wait for a
+    // key soon costs nothing.
+    static constexpr std::int64_t kSilenceNs = 1'500'000'000;
+
+    // The device is open and playing `stream`.
+    DeviceKeeper(AudioDevice& device, SpeakerStream& stream) : device_(device), stream_(stream) {}
+
+    // Game thread: true when the device is closed and the keeper must be woken to open it.
+    [[nodiscard]] bool play(const SpeakerEvent& event);
+    // Game thread: the sound is off for the rest of the run; the keeper must be woken to close.
+    void switch_off() { switched_off_.store(true); }
+    // Game thread: a stop at `now_ms` if a tone is sounding, so that the last one fades out.
+    [[nodiscard]] bool stop_sounding(std::int64_t now_ms);
+
+    // What the keeper's thread is to do after tending the device.
+    struct Care {
+        std::optional<std::int64_t> look_again_ns;  // program time; none: when woken
+        AudioDevice::Closing closing;               // the rest of a close, when one began
+        bool done = false;                          // switched off and closed: nothing more to do
+    };
+    // Keeper thread, at program time `now_ns`: when woken, and at the latest when last asked.
+    [[nodiscard]] Care tend(std::int64_t now_ns);
+
+    [[nodiscard]] bool device_open() const { return open_.load(); }
+    [[nodiscard]] int opens() const { return opens_; }
+    [[nodiscard]] int closes() const { return closes_; }
+    [[nodiscard]] std::int64_t lost_events() const { return lost_events_; }
+
+private:
+    // How soon to look again while a sound plays out after the player switched the sound off.
+    static constexpr std::int64_t kPlayingOutNs = 20'000'000;
+
+    [[nodiscard]] Care tend_open(std::int64_t now_ns);
+    void reopen(std::int64_t now_ns);
+
+    AudioDevice& device_;
+    SpeakerStream& stream_;
+    // Sequentially consistent with the stream's queue: an event pushed as the device closes either
+    // is seen by the keeper before it closes, or sees the device closed and wakes the keeper.
+    std::atomic<bool> open_{true};
+    std::atomic<bool> switched_off_{false};
+    // The game thread's.
+    bool sounding_ = false;
+    std::int64_t last_event_ms_ = 0;
+    std::int64_t lost_events_ = 0;
+    // The keeper thread's.
+    std::int64_t opened_at_ns_ = 0;
+    int opens_ = 1;
+    int closes_ = 0;
+};
+
+}  // namespace crendox

@@ -1,0 +1,97 @@
+#include "demo/demo.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "console/console.h"
+#include "demo/solutions.h"
+#include "shell/program.h"
+
+namespace crendox {
+
+namespace {
+
+// Keeps the demo's platform attached to the toolkit while it plays, then the front end's again.
+class DemoAttachment {
+public:
+    DemoAttachment(Platform& demo, Platform& own) : own_(own) { attach_platform(demo); }
+    ~DemoAttachment() { attach_platform(own_); }
+    DemoAttachment(const DemoAttachment&) = delete;
+    DemoAttachment& operator=(const DemoAttachment&) = delete;
+    DemoAttachment(DemoAttachment&&) = delete;
+    DemoAttachment& operator=(DemoAttachment&&) = delete;
+
+private:
+    Platform& own_;
+};
+
+}  // namespace
+
+std::vector<DemoKey> demo_keys() {
+    std::vector<DemoKey> keys{{'S', kDemoReadingPauseMs}, {'S', kDemoKeyPauseMs}, {' ', kDemoReadingPauseMs}};
+    for (int problem = 1; problem <= kProblemCount; ++problem) {
+        keys.push_back({static_cast<std::uint8_t>('0' + problem), kDemoReadingPauseMs});
+        // The first key answers the problem's first page, the last ends the pause after its tune.
+        const std::string_view solution = solution_keys(problem);
+        for (std::size_t i = 0; i < solution.size(); ++i) {
+            const bool read_first = i == 0 || i + 1 == solution.size();
+            keys.push_back(
+                {static_cast<std::uint8_t>(solution[i]), read_first ? kDemoReadingPauseMs : kDemoKeyPauseMs});
+        }
+    }
+    keys.push_back({' ', kDemoReadingPauseMs});
+    return keys;
+}
+
+DemoPlayer::DemoPlayer(Clock& clock, PersonKeys& person, std::function<void()> hand_over)
+    : clock_(clock), person_(person), hand_over_(std::move(hand_over)) {}
+
+std::uint8_t DemoPlayer::read_byte() {
+    if (next_ == keys_.size()) {
+        throw std::logic_error("the demo has no key left for the program");
+    }
+    const DemoKey key = keys_[next_++];
+    wait_ms(key.pause_ms);
+    return key.byte;
+}
+
+void DemoPlayer::wait_ms(int ms) {
+    int left = ms;
+    do {
+        const int slice = std::min(left, kWatchMs);
+        clock_.wait_ms(slice);
+        left -= slice;
+        if (person_.key_typed()) {
+            hand_over_();
+        }
+    } while (left > 0);
+}
+
+// A looping demo ends only where `hand_over` or the break key leaves it.
+void play_demo(Platform& platform, PersonKeys& person, bool loop, const std::function<void()>& hand_over) {
+    do {  // NOLINT(bugprone-infinite-loop)
+        DemoPlayer player(platform.clock, person, hand_over);
+        Platform demo{platform.screen, player, platform.speaker, player};
+        const DemoAttachment attachment(demo, platform);
+        (void)run_crendox();
+    } while (loop);
+}
+
+int run_demo(Platform& platform, PersonKeys& person, bool loop) {
+    try {
+        play_demo(platform, person, loop, [] { throw DemoHandedOver(); });
+        return 0;
+    } catch (const DemoHandedOver&) {
+        // A tone cut short would sound on, and the screen's colours would tint the first page.
+        platform.speaker.stop();
+        const Cell blank;
+        platform.screen.set_ink(blank.ink);
+        platform.screen.set_paper(blank.paper);
+        platform.screen.clear();
+        person.forget_keys();
+        return run_crendox();
+    }
+}
+
+}  // namespace crendox

@@ -1,0 +1,110 @@
+#include "frontends/common/command_line.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace crendox {
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr std::size_t kHelpColumn = 22;
+
+const CommandOption* option_named(const CommandLine& line, std::string_view name) {
+    for (const CommandOption& option : line.options) {
+        if (option.name == name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// The name and value of `--name=value`, or of `--name` with the value in the next argument.
+struct Argument {
+    std::string_view name;
+    std::optional<std::string_view> value;
+};
+
+Argument split(std::string_view argument) {
+    const std::size_t equals = argument.find('=');
+    if (equals == std::string_view::npos) {
+        return {argument, std::nullopt};
+    }
+    return {argument.substr(0, equals), argument.substr(equals + 1)};
+}
+
+}  // namespace
+
+std::optional<int> whole_number(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+CommandOption volume_option(std::optional<int>& volume) {
+    return {"--volume", "the speaker's loudness, from 0 (silent) to 100 (full, the default)",
+            nullptr,    &volume,
+            0,          kFullVolume};
+}
+
+CommandOption demo_option(DemoSwitches& switches) {
+    return {"--demo", "the program plays itself to the closing page; a key hands it over to you",
+            &switches.demo};
+}
+
+CommandOption loop_option(DemoSwitches& switches) {
+    return {"--loop", "the demo, again after each closing page, until a key is pressed", &switches.loop};
+}
+
+std::string usage_of(const CommandLine& line) {
+    std::string usage = "usage: " + std::string(line.program);
+    for (const CommandOption& option : line.options) {
+        usage += " [" + std::string(option.name) + (option.number != nullptr ? " N]" : "]");
+    }
+    usage += "\n";
+    for (const CommandOption& option : line.options) {
+        std::string left = "  " + std::string(option.name) + (option.number != nullptr ? " N" : "");
+        left.resize(std::max(left.size() + 1, kHelpColumn), ' ');
+        usage += left + std::string(option.help) + "\n";
+    }
+    usage += std::string(line.epilogue);
+    return usage;
+}
+
+std::optional<int> read_command_line(const CommandLine& line, std::span<char* const> args, std::ostream& out,
+                                     std::ostream& err) {
+    const std::string see_help = " (see " + std::string(line.program) + " --help)\n";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view argument = args[i];
+        if (argument == "--help") {
+            out << usage_of(line);
+            return 0;
+        }
+        auto [name, value] = split(argument);
+        const CommandOption* option = option_named(line, name);
+        if (option == nullptr || (option->flag != nullptr && value)) {
+            err << line.program << ": unknown option \"" << argument << "\"" << see_help;
+            return kUsageError;
+        }
+        if (option->flag != nullptr) {
+            *option->flag = true;
+            continue;
+        }
+        if (!value && i + 1 < args.size()) {
+            value = args[++i];
+        }
+        const std::optional<int> number = value ? whole_number(*value) : std::nullopt;
+        if (!number || *number < option->lowest || *number > option->highest) {
+            err << line.program << ": " << name << " takes a whole number from " << option->lowest << " to "
+                << option->highest << (value ? ", not \"" + std::string(*value) + "\"" : "") << see_help;
+            return kUsageError;
+        }
+        *option->number = number;
+    }
+    return std::nullopt;
+}
+
+}  // namespace crendox

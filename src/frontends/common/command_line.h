@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace crendox {
+
+// One option of a front end's command line: a switch that sets `flag`, or, with `number`, an
+// option that takes a whole number from `lowest` to `highest` (as `--volume 50` or
+// `--volume=50`), left empty when not given so that it can win over remembered settings.
+struct CommandOption {
+    std::string_view name;
+    std::string_view help;
+    bool* flag = nullptr;
+    std::optional<int>* number = nullptr;
+    int lowest = 0;
+    int highest = 0;
+};
+
+// The program's name, its options in the order --help lists them, and the lines --help ends
+// with (the front end's own keys, say).
+struct CommandLine {
+    std::string_view program;
+    std::vector<CommandOption> options;
+    std::string_view epilogue;
+};
+
+inline constexpr int kFullVolume = 100;
+
+// The --volume option of both programs: 0 silent, 50 half the amplitude, 100 (the default) full.
+[[nodiscard]] CommandOption volume_option(std::optional<int>& volume);
+// A volume of 0 to 100 as the share of the speaker's full level.
+[[nodiscard]] inline float speaker_volume(int volume) { return static_cast<float>(volume) / kFullVolume; }
+
+// The whole number the text spells, all of it, in int's range; nothing otherwise.
+[[nodiscard]] std::optional<int> whole_number(std::string_view text);
+// Whether the program plays itself (--demo), and over and over (--loop, which needs no --demo).
+struct DemoSwitches {
+    bool demo = false;
+    bool loop = false;
+    [[nodiscard]] bool playing() const { return demo || loop; }
+};
+// The --demo and --loop switches of both programs.
+[[nodiscard]] CommandOption demo_option(DemoSwitches& switches);
+[[nodiscard]] CommandOption loop_option(DemoSwitches& switches);
+
+[[nodiscard]] std::string usage_of(const CommandLine& line);
+
+// Reads the arguments after the program's name into the options. Returns the status to end with
+// at once: 0 once --help has printed the usage on `out`, 2 once one line on `err` has named an
+// unknown option or a bad value; nothing when the program is to run.
+[[nodiscard]] std::optional<int> read_command_line(const CommandLine& line, std::span<char* const> args,
+                                                   std::ostream& out, std::ostream& err);
+
+}  // namespace crendox

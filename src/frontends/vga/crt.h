@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "frontends/vga/layout.h"
+#include "frontends/vga/renderer.h"
+
+namespace crendox {
+
+// Pixels of any size, row by row from the top left.
+class Picture {
+public:
+    void resize(int width, int height);
+    [[nodiscard]] int width() const { return width_; }
+    [[nodiscard]] int height() const { return height_; }
+    [[nodiscard]] Rgba& at(int x, int y) { return pixels_[index_of(x, y)]; }
+    [[nodiscard]] const Rgba& at(int x, int y) const { return pixels_[index_of(x, y)]; }
+    [[nodiscard]] const Rgba* data() const { return pixels_.data(); }
+    [[nodiscard]] int pitch_bytes() const { return width_ * static_cast<int>(sizeof(Rgba)); }
+
+private:
+    [[nodiscard]] std::size_t index_of(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+    }
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Rgba> pixels_;
+};
+
+// How many rows of the CRT picture each of the frame's 400 rows takes for a frame placed as
+// `layout`: one below twice the frame's height, where scan lines would only blur, otherwise the
+// whole multiple the frame is drawn at before any smoothing, so that the gaps follow its rows.
+[[nodiscard]] int crt_rows_per_line(const FrameLayout& layout);
+
+// The frame as a CRT showed it, `across` times as wide and `down` times as tall: each dot row
+// is lit on its first half (rounded up) and followed by a darker gap, the beam's scan line, and
+// lit dots glow a little into the dark dots beside them.
+void draw_crt(const Frame& frame, int across, int down, Picture& picture);
+
+// Only what the frame's dot rows from `first` to before `end` change in a picture already drawn
+// at that size: their own rows and the gap above them, which shows a little of the row below it.
+// The picture rows from the first to the last one redrawn are the result.
+struct PictureRows {
+    int first = 0;
+    int end = 0;
+};
+PictureRows redraw_crt_lines(const Frame& frame, int across, int down, Picture& picture, int first, int end);
+
+}  // namespace crendox
