@@ -61,31 +61,22 @@ void ScreenBuffer::next_row() {
 }
 
 void ScreenBuffer::store(int row, int column, std::uint8_t glyph) {
-    if (paint(cells_[index_of(row, column)], glyph)) {
+    Cell& stored = cells_[index_of(row, column)];
+    const Cell cell{glyph, ink_, paper_};
+    if (stored != cell) {
+        stored = cell;
         ++row_revisions_[static_cast<std::size_t>(row)];
     }
 }
 
 void ScreenBuffer::fill_row(int row, std::uint8_t glyph) {
     const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index_of(row, 0));
-    bool changed = false;
-    for (Cell& cell : std::span(first, kScreenColumns)) {
-        changed = paint(cell, glyph) || changed;
-    }
-    if (changed) {
+    const auto last = first + kScreenColumns;
+    const Cell cell{glyph, ink_, paper_};
+    if (std::any_of(first, last, [&cell](const Cell& stored) { return stored != cell; })) {
+        std::fill(first, last, cell);
         ++row_revisions_[static_cast<std::size_t>(row)];
     }
-}
-
-// Field by field, as the sanitizers' build turns a copy of the three-byte cell into a call.
-bool ScreenBuffer::paint(Cell& cell, std::uint8_t glyph) const {
-    if (cell.glyph == glyph && cell.ink == ink_ && cell.paper == paper_) {
-        return false;
-    }
-    cell.glyph = glyph;
-    cell.ink = ink_;
-    cell.paper = paper_;
-    return true;
 }
 
 // The new bottom row takes the current paper, as the PC's BIOS scroll does. Every row now

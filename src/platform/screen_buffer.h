@@ -60,7 +60,6 @@ private:
     // Each writes `glyph` in the current colours and counts a change only where a cell changes.
     void store(int row, int column, std::uint8_t glyph);
     void fill_row(int row, std::uint8_t glyph);
-    bool paint(Cell& cell, std::uint8_t glyph) const;
     void next_row();
     void scroll_up();
 

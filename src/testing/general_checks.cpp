@@ -43,6 +43,25 @@ constexpr bool is_valid(const Cell& cell, bool colours_on) {
            cell.paper <= kHighestPaper && (colours_on || (cell.ink == kGreyInk && cell.paper == 0));
 }
 
+// is_valid for a whole row, without a branch per cell: the watch reads rows after every key.
+bool row_is_valid(std::span<const Cell, kScreenColumns> cells, bool colours_on) {
+    static constexpr std::array<bool, 256> kDrawn = [] {
+        std::array<bool, 256> drawn{};
+        for (std::size_t glyph = 0; glyph < drawn.size(); ++glyph) {
+            drawn[glyph] = glyph >= 0x20 || is_drawn_arrow(static_cast<std::uint8_t>(glyph));
+        }
+        return drawn;
+    }();
+    unsigned faults = 0;
+    for (const Cell& cell : cells) {
+        const unsigned grey =
+            static_cast<unsigned>(cell.ink == kGreyInk) & static_cast<unsigned>(cell.paper == 0);
+        faults |= static_cast<unsigned>(!kDrawn[cell.glyph]) | (cell.ink > kHighestInk ? 1U : 0U) |
+                  (cell.paper > kHighestPaper ? 1U : 0U) | (static_cast<unsigned>(!colours_on) & ~grey & 1U);
+    }
+    return faults == 0;
+}
+
 // The cursor and the current colours at every block; every cell whenever a key is read. A row
 // that has not changed since it was last found valid, with the colours as they were then, is
 // still valid, so only the other rows are read again.
@@ -80,10 +99,10 @@ private:
             return {};
         }
         const auto cells = screen.row_cells(row);
-        const auto invalid =
-            std::ranges::find_if(cells, [](const Cell& cell) { return !is_valid(cell, colour_on); });
-        valid_rows_[index] = invalid == cells.end();
+        valid_rows_[index] = row_is_valid(cells, colour_on);
         if (!valid_rows_[index]) {
+            const auto invalid =
+                std::ranges::find_if(cells, [](const Cell& cell) { return !is_valid(cell, colour_on); });
             return "the cell" + at_cell(row, static_cast<int>(invalid - cells.begin())) + " holds " +
                    cell_fault(*invalid, colour_on);
         }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,9 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-int screen_top(int row) { return 4 * row - 1; }
-int screen_bottom(int row) { return 4 * row + 2; }
+constexpr int screen_top(int row) { return 4 * row - 1; }
+constexpr int screen_bottom(int row) { return 4 * row + 2; }
+constexpr std::size_t kBoardScreenRows = screen_bottom(kBoardRows) - screen_top(1) + 1;
 int screen_left(int column) { return 8 * column + 11; }
 int screen_right(int column) { return 8 * column + 18; }
 
@@ -90,11 +92,13 @@ public:
             return "the cursor stands at row " + std::to_string(screen.cursor_row()) + ", column " +
                    std::to_string(screen.cursor_column()) + ", on no board cell";
         }
-        std::string fault = read_board(screen);
-        if (!fault.empty()) {
-            return fault;
+        if (!board_unchanged(screen)) {
+            board_fault_ = read_board(screen);
         }
-        fault = judge_pieces(cursor_row, cursor_column);
+        if (!board_fault_.empty()) {
+            return board_fault_;
+        }
+        std::string fault = judge_pieces(cursor_row, cursor_column);
         if (!fault.empty()) {
             return fault;
         }
@@ -113,6 +117,17 @@ private:
                reads_at(screen, 23, 0,
                         "   \x11,\x10,\x1E,\x1F"
                         " - MOVER    SPACE - AGARRAR    ESC - ABORTAR");
+    }
+
+    // True if no row of the board has changed since it was last read; notes the rows' revisions.
+    bool board_unchanged(const ScreenBuffer& screen) {
+        std::array<std::uint32_t, kBoardScreenRows> revisions{};
+        for (std::size_t i = 0; i < revisions.size(); ++i) {
+            revisions[i] = screen.row_revision(screen_top(1) + static_cast<int>(i));
+        }
+        const bool unchanged = board_revisions_ == revisions;
+        board_revisions_ = revisions;
+        return unchanged;
     }
 
     // Splits the board area into free outlines, one held block and empty cells, each cell once.
@@ -217,6 +232,9 @@ private:
     std::vector<Rect> pieces_;
     std::vector<Rect> held_;
     int empty_cells_ = 0;
+    // The board as it was last read: its rows' revisions and what was wrong with it.
+    std::optional<std::array<std::uint32_t, kBoardScreenRows>> board_revisions_;
+    std::string board_fault_;
 };
 
 }  // namespace
