@@ -9,7 +9,7 @@ BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev libx11-de
 PACKAGE_PACKAGES := dpkg-dev file
 TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth groff-base desktop-file-utils appstream \
 	$(PACKAGE_PACKAGES)
-BENCH_PACKAGES := libbenchmark-dev xvfb
+BENCH_PACKAGES := libbenchmark-dev xvfb pulseaudio pulseaudio-utils
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 VALGRIND_PACKAGES := valgrind
 

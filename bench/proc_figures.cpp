@@ -71,22 +71,36 @@ ProcessCost process_cost(pid_t pid) {
     const std::filesystem::path tasks = std::filesystem::path("/proc") / std::to_string(pid) / "task";
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        cost.cpu_ns += schedstat_run_ns(task.path());
-        const std::int64_t wakeups = status_field(task.path() / "status", "voluntary_ctxt_switches");
-        if (task.path().filename() == std::to_string(pid)) {
-            cost.main_thread_wakeups = wakeups;
-        } else {
-            cost.other_thread_wakeups += wakeups;
-        }
+        const ProcessCost::OfThread thread{schedstat_run_ns(task.path()),
+                                           status_field(task.path() / "status", "voluntary_ctxt_switches")};
+        cost.by_thread[task.path().filename().string()] = thread;
+    }
+    return cost_between({}, cost, pid);
+}
+
+ProcessCost cost_between(const ProcessCost& before, const ProcessCost& after, pid_t pid) {
+    ProcessCost cost;
+    for (const auto& [id, thread] : after.by_thread) {
+        const auto earlier = before.by_thread.find(id);
+        const ProcessCost::OfThread from =
+            earlier == before.by_thread.end() ? ProcessCost::OfThread{} : earlier->second;
+        cost.cpu_ns += thread.cpu_ns - from.cpu_ns;
+        (id == std::to_string(pid) ? cost.main_thread_wakeups : cost.other_thread_wakeups) +=
+            thread.wakeups - from.wakeups;
         ++cost.threads;
     }
+    cost.by_thread = after.by_thread;
+    cost.ended_threads = static_cast<int>(
+        std::count_if(before.by_thread.begin(), before.by_thread.end(),
+                      [&](const auto& thread) { return !after.by_thread.contains(thread.first); }));
     return cost;
 }
 
 Resident resident_memory(pid_t pid) {
     const std::filesystem::path process = std::filesystem::path("/proc") / std::to_string(pid);
     const std::filesystem::path status = process / "status";
-    return {status_field(status, "VmRSS"), status_field(status, "RssAnon"), status_field(status, "RssFile"),
+    return {status_field(status, "VmRSS"), status_field(process / "smaps_rollup", "Pss"),
+            status_field(status, "RssAnon"), status_field(status, "RssFile"),
             largest_files(process / "smaps")};
 }
 

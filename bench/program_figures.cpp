@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "pseudo_terminal.h"
+#include "sound_server.h"
 
 namespace crendox::bench {
 
@@ -64,38 +65,93 @@ void measure_idling(pid_t pid, double idle_seconds, AtTheMenu& menu) {
     const ProcessCost before = process_cost(pid);
     const std::int64_t from = monotonic_ns();
     std::this_thread::sleep_for(std::chrono::duration<double>(idle_seconds));
-    const ProcessCost after = process_cost(pid);
+    const ProcessCost meanwhile = cost_between(before, process_cost(pid), pid);
     const std::int64_t to = monotonic_ns();
     menu.resident = resident_memory(pid);
     menu.idle_seconds = static_cast<double>(to - from) / 1e9;
-    menu.cpu_percent =
-        100.0 * static_cast<double>(after.cpu_ns - before.cpu_ns) / static_cast<double>(to - from);
-    menu.main_thread_wakeups = after.main_thread_wakeups - before.main_thread_wakeups;
-    menu.other_thread_wakeups = after.other_thread_wakeups - before.other_thread_wakeups;
-    menu.threads = after.threads;
+    menu.cpu_percent = 100.0 * static_cast<double>(meanwhile.cpu_ns) / static_cast<double>(to - from);
+    menu.main_thread_wakeups = meanwhile.main_thread_wakeups;
+    menu.other_thread_wakeups = meanwhile.other_thread_wakeups;
+    menu.threads = meanwhile.threads;
+    menu.ended_threads = meanwhile.ended_threads;
 }
 
-AtTheMenu measure_at_the_menu(const std::string& binary, double idle_seconds,
-                              const std::vector<std::string>& environment) {
-    PseudoTerminal terminal;
-    TerminalOutput output(terminal.master());
-    const Spawned crendox = spawn_in(terminal, {binary}, environment);
+// crendox in a pseudo-terminal, at the menu: its process, or -1 when it did not get there.
+class CrendoxAtTheMenu {
+public:
+    CrendoxAtTheMenu(const std::string& binary, const ToTheMenu& way) : output_(terminal_.master()) {
+        pid_ = spawn_in(terminal_, {binary}, way.environment).pid;
+        // The answers and a key for the end of the title sequence, typed ahead.
+        if (!output_.wait_for(kFirstFrameText, 0, kPatienceMs) || terminal_.type(way.keys) < 0 ||
+            !output_.wait_for(kMenuPrompt, 0, kPatienceMs)) {
+            stop(pid_);
+            pid_ = -1;
+            return;
+        }
+        output_.wait_for_quiet(500, kPatienceMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(way.settle_ms));
+    }
+    ~CrendoxAtTheMenu() {
+        if (pid_ > 0) {
+            stop(pid_);
+        }
+    }
+    CrendoxAtTheMenu(const CrendoxAtTheMenu&) = delete;
+    CrendoxAtTheMenu& operator=(const CrendoxAtTheMenu&) = delete;
+    CrendoxAtTheMenu(CrendoxAtTheMenu&&) = delete;
+    CrendoxAtTheMenu& operator=(CrendoxAtTheMenu&&) = delete;
+
+    [[nodiscard]] pid_t pid() const { return pid_; }
+    [[nodiscard]] const PseudoTerminal& terminal() const { return terminal_; }
+
+private:
+    PseudoTerminal terminal_;
+    TerminalOutput output_;
+    pid_t pid_ = -1;
+};
+
+ClicksAtTheSink time_clicks(SinkMonitor& monitor, int rounds, const std::function<std::int64_t()>& press) {
+    // Past the silence after which the program closes its audio device, and the close itself.
+    constexpr auto kClosed = std::chrono::milliseconds(2500);
+    // Soon enough after a click that the device is still open.
+    constexpr auto kStillOpen = std::chrono::milliseconds(300);
+    constexpr int kClickPatienceMs = 2000;
+    ClicksAtTheSink clicks;
+    const auto time_one = [&](std::vector<double>& into) {
+        const std::int64_t pressed = press();
+        if (const std::optional<std::int64_t> heard = monitor.first_sound_after(pressed, kClickPatienceMs)) {
+            into.push_back(static_cast<double>(*heard - pressed) / kNsPerMs);
+        }
+    };
+    for (int round = 0; round < rounds; ++round) {
+        std::this_thread::sleep_for(kClosed);
+        time_one(clicks.after_close_ms);
+        std::this_thread::sleep_for(kStillOpen);
+        time_one(clicks.open_ms);
+    }
+    if (clicks.open_ms.empty() || clicks.after_close_ms.empty()) {
+        clicks.why_not = "no click reached the sound server's sink";
+    }
+    return clicks;
+}
+
+AtTheMenu measure_at_the_menu(const std::string& binary, double idle_seconds, const ToTheMenu& way) {
+    const CrendoxAtTheMenu crendox(binary, way);
     AtTheMenu menu;
-    if (!output.wait_for(kFirstFrameText, 0, kPatienceMs)) {
-        stop(crendox.pid);
-        return menu;
+    if (crendox.pid() > 0) {
+        menu.reached = true;
+        measure_idling(crendox.pid(), idle_seconds, menu);
     }
-    // Sound and colour on, and a key for the end of the title sequence, typed ahead.
-    terminal.type("SS ");
-    if (!output.wait_for(kMenuPrompt, 0, kPatienceMs)) {
-        stop(crendox.pid);
-        return menu;
-    }
-    output.wait_for_quiet(500, kPatienceMs);
-    menu.reached = true;
-    measure_idling(crendox.pid, idle_seconds, menu);
-    stop(crendox.pid);
     return menu;
+}
+
+ClicksAtTheSink time_clicks_at_the_sink(const std::string& binary, const ToTheMenu& way, SinkMonitor& monitor,
+                                        int rounds) {
+    const CrendoxAtTheMenu crendox(binary, way);
+    if (crendox.pid() < 0) {
+        return {{}, {}, "crendox did not reach the menu"};
+    }
+    return time_clicks(monitor, rounds, [&] { return crendox.terminal().type("x"); });
 }
 
 }  // namespace crendox::bench

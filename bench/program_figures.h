@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,11 +26,19 @@ struct AtTheMenu {
     std::int64_t main_thread_wakeups = 0;  // over the idle time
     std::int64_t other_thread_wakeups = 0;
     int threads = 0;
+    int ended_threads = 0;  // meanwhile, whose last moments are not counted
     Resident resident;
 };
-// `environment` is added to the program's, as NAME=value.
+// How a run reaches the menu: what is added to the program's environment (as NAME=value), the
+// answers and the key that ends the title sequence, and how long it is left there before the
+// measurement, for the audio device to close after the silence.
+struct ToTheMenu {
+    std::vector<std::string> environment;
+    std::string keys = "SS ";
+    int settle_ms = 0;
+};
 [[nodiscard]] AtTheMenu measure_at_the_menu(const std::string& binary, double idle_seconds,
-                                            const std::vector<std::string>& environment = {});
+                                            const ToTheMenu& way = {});
 
 // What a program costs while it waits, from /proc, over `idle_seconds` from now.
 void measure_idling(pid_t pid, double idle_seconds, AtTheMenu& menu);
@@ -40,12 +50,29 @@ struct WindowAtTheMenu {
     std::string why_not;
 };
 // How the window is run: its options, on a virtual screen of `screen` (WIDTHxHEIGHTxDEPTH), with
-// no remembered settings.
+// no remembered settings, and the way to the menu.
 struct WindowSetUp {
     std::vector<std::string> options;
     std::string screen = "1024x768x24";
+    ToTheMenu way;
 };
 [[nodiscard]] WindowAtTheMenu measure_window_at_the_menu(const std::string& binary, double idle_seconds,
                                                          const WindowSetUp& set_up = {});
+
+// Each key's click, from the key to its first sample at the sound server's sink: typed at the
+// menu after a silence that closed the audio device, and again while it is open.
+struct ClicksAtTheSink {
+    std::vector<double> after_close_ms;
+    std::vector<double> open_ms;
+    std::string why_not;  // set when they could not be timed here
+};
+class SinkMonitor;
+// `rounds` pairs of clicks timed at `monitor`, each key pressed by `press`, which says when.
+[[nodiscard]] ClicksAtTheSink time_clicks(SinkMonitor& monitor, int rounds,
+                                          const std::function<std::int64_t()>& press);
+[[nodiscard]] ClicksAtTheSink time_clicks_at_the_sink(const std::string& binary, const ToTheMenu& way,
+                                                      SinkMonitor& monitor, int rounds);
+[[nodiscard]] ClicksAtTheSink time_window_clicks_at_the_sink(const std::string& binary, const ToTheMenu& way,
+                                                             SinkMonitor& monitor, int rounds);
 
 }  // namespace crendox::bench

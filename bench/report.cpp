@@ -14,6 +14,7 @@
 
 #include "program_figures.h"
 #include "sound_figures.h"
+#include "sound_server.h"
 #include "timeline_figures.h"
 
 namespace crendox::bench {
@@ -26,7 +27,7 @@ constexpr int kStartUpRuns = 20;
 constexpr double kIdleSeconds = 10.0;
 constexpr double kKbPerMb = 1024.0;
 
-enum class Verdict { pass, miss, not_measured };
+enum class Verdict { pass, miss, not_measured, no_goal };
 
 struct Row {
     std::string figure;
@@ -128,9 +129,10 @@ void Report::print(const std::vector<const Row*>& rows) const {
          "------");
     for (const Row* row : rows) {
         line(row->figure, row->goal, row->measured,
-             row->verdict == Verdict::pass   ? "pass"
-             : row->verdict == Verdict::miss ? "MISS"
-                                             : "not measured");
+             row->verdict == Verdict::pass      ? "pass"
+             : row->verdict == Verdict::miss    ? "MISS"
+             : row->verdict == Verdict::no_goal ? "-"
+                                                : "not measured");
     }
     for (const std::string& text : explanations_) {
         std::printf("\n%s\n", wrapped(text).c_str());
@@ -299,10 +301,10 @@ void measure_key_clicks(Report& report, Row& row, Row& realtime_row) {
 
 void note_idling(const AtTheMenu& menu) {
     note(format(
-        "%.1f s: %.4f %% of one core, %d thread(s); voluntary context switches: main thread %lld, "
-        "others %lld",
-        menu.idle_seconds, menu.cpu_percent, menu.threads, static_cast<long long>(menu.main_thread_wakeups),
-        static_cast<long long>(menu.other_thread_wakeups)));
+        "%.1f s: %.4f %% of one core, %d thread(s) (%d ended meanwhile); voluntary context switches: main "
+        "thread %lld, others %lld",
+        menu.idle_seconds, menu.cpu_percent, menu.threads, menu.ended_threads,
+        static_cast<long long>(menu.main_thread_wakeups), static_cast<long long>(menu.other_thread_wakeups)));
     note(format("resident: %.2f MB, of which %.2f MB private and %.2f MB files (shared libraries)",
                 megabytes(menu.resident.total_kb), megabytes(menu.resident.anonymous_kb),
                 megabytes(menu.resident.file_kb)));
@@ -313,8 +315,11 @@ void note_idling(const AtTheMenu& menu) {
     note("the largest files resident (MB):" + largest);
 }
 
-AtTheMenu at_the_menu(const std::vector<std::string>& environment = {}) {
-    AtTheMenu menu = measure_at_the_menu(CRENDOX_BINARY, kIdleSeconds, environment);
+// The rows for a machine without sound: no sound server, even where one would start on demand.
+const std::vector<std::string> kNoSoundServer{"PULSE_SERVER=unix:/nonexistent/crendox-bench-no-server"};
+
+AtTheMenu at_the_menu(const ToTheMenu& way = {kNoSoundServer}) {
+    AtTheMenu menu = measure_at_the_menu(CRENDOX_BINARY, kIdleSeconds, way);
     if (!menu.reached) {
         throw std::runtime_error("crendox did not reach the menu");
     }
@@ -336,16 +341,16 @@ struct MenuRows {
 void measure_crt_window(MenuRows& rows) {
     double plain_cpu = 0;
     measure("crendox-window on a 1920 x 1080 virtual screen, plain, left at the menu:", {}, [&] {
-        const WindowAtTheMenu plain =
-            measure_window_at_the_menu(CRENDOX_WINDOW_BINARY, kIdleSeconds, {{}, "1920x1080x24"});
+        const WindowAtTheMenu plain = measure_window_at_the_menu(CRENDOX_WINDOW_BINARY, kIdleSeconds,
+                                                                 {{}, "1920x1080x24", {kNoSoundServer}});
         if (plain.why_not.empty()) {
             note_idling(plain.menu);
             plain_cpu = plain.menu.cpu_percent;
         }
     });
     measure("The same with --crt:", {&rows.crt_cpu, &rows.crt_memory}, [&] {
-        const WindowAtTheMenu crt =
-            measure_window_at_the_menu(CRENDOX_WINDOW_BINARY, kIdleSeconds, {{"--crt"}, "1920x1080x24"});
+        const WindowAtTheMenu crt = measure_window_at_the_menu(CRENDOX_WINDOW_BINARY, kIdleSeconds,
+                                                               {{"--crt"}, "1920x1080x24", {kNoSoundServer}});
         if (!crt.why_not.empty()) {
             note(crt.why_not);
             rows.crt_cpu.measured = rows.crt_memory.measured = "none: " + crt.why_not;
@@ -359,7 +364,7 @@ void measure_crt_window(MenuRows& rows) {
     });
 }
 
-void measure_menu(Report& report, MenuRows& rows) {
+void measure_menu(MenuRows& rows) {
     measure(
         "crendox in a pseudo-terminal, left at the menu:", {&rows.cpu, &rows.wakeups, &rows.terminal_memory},
         [&] {
@@ -372,23 +377,9 @@ void measure_menu(Report& report, MenuRows& rows) {
             rows.terminal_memory.measured = format("%.2f MB", megabytes(menu.resident.total_kb));
             rows.terminal_memory.verdict = verdict_of(menu.resident.total_kb <= 8LL * 1024);
         });
-    measure("The same with an audio device open (SDL's dummy driver, which plays to nowhere):", {}, [&] {
-        const AtTheMenu menu = at_the_menu({"SDL_AUDIODRIVER=dummy"});
-        const double every_ms = 1000.0 * menu.idle_seconds /
-                                static_cast<double>(std::max<std::int64_t>(1, menu.other_thread_wakeups));
-        report.explain(format(
-            "With an audio device open (SDL's dummy driver), the menu costs %.3f %% of a core and %.2f MB: "
-            "the audio thread takes a buffer every %.1f ms (%lld wake-ups in %.0f s; the terminal's own "
-            "thread: %lld), and SDL's libraries stay loaded. This machine has no sound device, so the rows "
-            "above are without one; with one, the terminal at the menu would be %s its CPU goal and %s its "
-            "memory goal.",
-            menu.cpu_percent, megabytes(menu.resident.total_kb), every_ms,
-            static_cast<long long>(menu.other_thread_wakeups), menu.idle_seconds,
-            static_cast<long long>(menu.main_thread_wakeups), menu.cpu_percent <= 0.1 ? "within" : "over",
-            menu.resident.total_kb <= 8LL * 1024 ? "within" : "over"));
-    });
     measure("crendox-window under a virtual X server, left at the menu:", {&rows.window_memory}, [&] {
-        const WindowAtTheMenu window = measure_window_at_the_menu(CRENDOX_WINDOW_BINARY, kIdleSeconds);
+        const WindowAtTheMenu window = measure_window_at_the_menu(
+            CRENDOX_WINDOW_BINARY, kIdleSeconds, {{}, WindowSetUp{}.screen, {kNoSoundServer}});
         if (!window.why_not.empty()) {
             note(window.why_not);
             rows.window_memory.measured = "none: " + window.why_not;
@@ -399,6 +390,186 @@ void measure_menu(Report& report, MenuRows& rows) {
         rows.window_memory.verdict = verdict_of(window.menu.resident.total_kb <= 40LL * 1024);
     });
     measure_crt_window(rows);
+}
+
+// The rows of one front end on the bench's own sound server.
+struct ServerRows {
+    // The terminal's memory goal holds with the sound off, the window's either way.
+    ServerRows(const std::string& front_end, int memory_goal_mb, bool goal_with_sound)
+        : name(front_end),
+          memory_goal_kb(memory_goal_mb * 1024LL),
+          memory_goal_with_sound(goal_with_sound),
+          cpu_on{at("sound on: CPU at the menu after the silence, 10 s"), "at most 0.1 % of a core"},
+          cpu_off{at("sound off: CPU at the menu, 10 s"), "at most 0.1 % of a core"},
+          wakeups_on{at("sound on: wake-ups of all its threads meanwhile"), "at most 1 per second"},
+          wakeups_off{at("sound off: wake-ups of all its threads meanwhile"), "at most 1 per second"},
+          memory_on{at("sound on: resident memory at the menu (PSS)"),
+                    goal_with_sound ? format("at most %d MB", memory_goal_mb) : "none"},
+          memory_off{at("sound off: resident memory at the menu (PSS)"),
+                     format("at most %d MB", memory_goal_mb)},
+          click_open{at("key to the click's first sample at the sink's monitor, device open"),
+                     "at most 20 ms"},
+          click_after_close{at("the first click after the device closed, extra delay"), "at most 5 ms"} {}
+
+    [[nodiscard]] std::string at(const std::string& figure) const {
+        return "sound server, " + name + ", " + figure;
+    }
+    [[nodiscard]] std::vector<Row*> all() {
+        return {&cpu_on,    &cpu_off,    &wakeups_on, &wakeups_off,
+                &memory_on, &memory_off, &click_open, &click_after_close};
+    }
+
+    std::string name;
+    std::int64_t memory_goal_kb;
+    bool memory_goal_with_sound;
+    Row cpu_on;
+    Row cpu_off;
+    Row wakeups_on;
+    Row wakeups_off;
+    Row memory_on;
+    Row memory_off;
+    Row click_open;
+    Row click_after_close;
+};
+
+void fill_idle_rows(const AtTheMenu& menu, Row& cpu, Row& wakeups, Row& memory,
+                    std::optional<std::int64_t> goal_kb) {
+    note_idling(menu);
+    cpu.measured = format("%.4f %%", menu.cpu_percent);
+    cpu.verdict = verdict_of(menu.cpu_percent <= 0.1);
+    const std::int64_t all = menu.main_thread_wakeups + menu.other_thread_wakeups;
+    const double per_second = static_cast<double>(all) / menu.idle_seconds;
+    wakeups.measured = format("%.1f per second (main thread %lld, others %lld in %.0f s)", per_second,
+                              static_cast<long long>(menu.main_thread_wakeups),
+                              static_cast<long long>(menu.other_thread_wakeups), menu.idle_seconds);
+    wakeups.verdict = verdict_of(per_second <= 1.0);
+    memory.measured = format("%.2f MB (PSS %.2f MB)", megabytes(menu.resident.total_kb),
+                             megabytes(menu.resident.proportional_kb));
+    memory.verdict = goal_kb ? verdict_of(menu.resident.total_kb <= *goal_kb) : Verdict::no_goal;
+}
+
+void fill_click_rows(const ClicksAtTheSink& clicks, Row& open, Row& after_close) {
+    if (!clicks.why_not.empty()) {
+        throw std::runtime_error(clicks.why_not);
+    }
+    note(format("device open: median %.2f ms, worst %.2f ms, best %.2f ms (%zu keys)",
+                median_of(clicks.open_ms), worst_of(clicks.open_ms), best_of(clicks.open_ms),
+                clicks.open_ms.size()));
+    note(format("first after a close: median %.2f ms, worst %.2f ms, best %.2f ms (%zu keys)",
+                median_of(clicks.after_close_ms), worst_of(clicks.after_close_ms),
+                best_of(clicks.after_close_ms), clicks.after_close_ms.size()));
+    open.measured = format("worst %.2f ms (median %.2f, %zu keys)", worst_of(clicks.open_ms),
+                           median_of(clicks.open_ms), clicks.open_ms.size());
+    open.verdict = verdict_of(worst_of(clicks.open_ms) <= 20.0);
+    const double extra = median_of(clicks.after_close_ms) - median_of(clicks.open_ms);
+    after_close.measured = format("%+.2f ms (median %.2f ms, worst %.2f)", extra,
+                                  median_of(clicks.after_close_ms), worst_of(clicks.after_close_ms));
+    after_close.verdict = verdict_of(extra <= 5.0);
+}
+
+// On the bench's own sound server with its null sink, where players are: at the menu once the
+// silence has closed the audio device (sound on) and after a no to the sound, and the clicks.
+void measure_on_the_sound_server(Report& report, ServerRows& terminal, ServerRows& window) {
+    // The silence that closes the device, and the device's own play-out, with some to spare.
+    constexpr int kSettleMs = 5000;
+    constexpr int kClickRounds = 8;
+    std::printf("A private sound server (pulseaudio with a null sink, in a temporary folder):\n");
+    const PrivateSoundServer server;
+    if (!server.why_not().empty()) {
+        note(server.why_not());
+        for (ServerRows* rows : {&terminal, &window}) {
+            for (Row* row : rows->all()) {
+                row->measured = "none: " + server.why_not();
+            }
+        }
+        return;
+    }
+    SinkMonitor monitor(server);
+    const ToTheMenu sound_on{server.environment(), "SS ", kSettleMs};
+    const ToTheMenu sound_off{server.environment(), "NS ", kSettleMs};
+    measure("crendox, sound on, left at the menu:",
+            {&terminal.cpu_on, &terminal.wakeups_on, &terminal.memory_on}, [&] {
+                fill_idle_rows(at_the_menu(sound_on), terminal.cpu_on, terminal.wakeups_on,
+                               terminal.memory_on, std::nullopt);
+            });
+    AtTheMenu terminal_off;
+    measure("crendox, sound off:", {&terminal.cpu_off, &terminal.wakeups_off, &terminal.memory_off}, [&] {
+        terminal_off = at_the_menu(sound_off);
+        fill_idle_rows(terminal_off, terminal.cpu_off, terminal.wakeups_off, terminal.memory_off,
+                       terminal.memory_goal_kb);
+    });
+    measure("crendox, keys typed at the menu, each click timed to the sink's monitor:",
+            {&terminal.click_open, &terminal.click_after_close}, [&] {
+                fill_click_rows(time_clicks_at_the_sink(CRENDOX_BINARY, sound_on, monitor, kClickRounds),
+                                terminal.click_open, terminal.click_after_close);
+            });
+    const auto window_at_the_menu = [&](const ToTheMenu& way) {
+        const WindowAtTheMenu figures =
+            measure_window_at_the_menu(CRENDOX_WINDOW_BINARY, kIdleSeconds, {{}, WindowSetUp{}.screen, way});
+        if (!figures.why_not.empty()) {
+            throw std::runtime_error(figures.why_not);
+        }
+        return figures.menu;
+    };
+    AtTheMenu window_on;
+    measure("crendox-window under a virtual X server, sound on, left at the menu:",
+            {&window.cpu_on, &window.wakeups_on, &window.memory_on}, [&] {
+                window_on = window_at_the_menu(sound_on);
+                fill_idle_rows(window_on, window.cpu_on, window.wakeups_on, window.memory_on,
+                               window.memory_goal_kb);
+            });
+    measure("crendox-window, sound off:", {&window.cpu_off, &window.wakeups_off, &window.memory_off}, [&] {
+        fill_idle_rows(window_at_the_menu(sound_off), window.cpu_off, window.wakeups_off, window.memory_off,
+                       window.memory_goal_kb);
+    });
+    measure("crendox-window, keys pressed at the menu, each click timed to the sink's monitor:",
+            {&window.click_open, &window.click_after_close}, [&] {
+                fill_click_rows(
+                    time_window_clicks_at_the_sink(CRENDOX_WINDOW_BINARY, sound_on, monitor, kClickRounds),
+                    window.click_open, window.click_after_close);
+            });
+    if (terminal.memory_off.verdict == Verdict::miss) {
+        report.explain(format(
+            "Resident memory with the sound off: SDL is unloaded, but the sound server's client library "
+            "(libpulse, with libpulsecommon, libdbus and libX11 that it loads) marks itself never to be "
+            "unloaded and stays mapped: %.2f MB of the %.2f MB resident are files. By its share of them the "
+            "program holds %.2f MB (PSS).",
+            megabytes(terminal_off.resident.file_kb), megabytes(terminal_off.resident.total_kb),
+            megabytes(terminal_off.resident.proportional_kb)));
+    }
+    if (window.cpu_on.verdict == Verdict::miss || window.wakeups_on.verdict == Verdict::miss) {
+        report.explain(format(
+            "The window at the menu: its own thread wakes %.1f times a second to blink the cursor and draws "
+            "the window each time, here under Xvfb in software (%.3f %% of a core); its audio threads woke "
+            "%lld times in %.0f s.",
+            static_cast<double>(window_on.main_thread_wakeups) / std::max(1.0, window_on.idle_seconds),
+            window_on.cpu_percent, static_cast<long long>(window_on.other_thread_wakeups),
+            window_on.idle_seconds));
+    }
+    report.explain(
+        "On the sound server: the audio device closes after 1.5 s of silence and opens again with the next "
+        "sound; after a no to the sound it closes for good and SDL is unloaded. A click is timed from the "
+        "key "
+        "to its first sample as the sink's monitor is read back (parec, 1 ms of latency asked), so the "
+        "figure includes the recording's own delay.");
+}
+
+void measure_device_use(Row& row) {
+    measure(
+        "The audio device over one whole playthrough (all five problems to the finale), on the "
+        "program's own time with a stand-in device:",
+        {&row}, [&] {
+            for (const int pace_ms : {300, 1000, 3000}) {
+                const DeviceUse use = device_use_over_a_playthrough(pace_ms);
+                note(format("the player taking %d ms over each key: %d openings, %d closes in %.0f s",
+                            pace_ms, use.opens, use.closes, static_cast<double>(use.program_ms) / 1000.0));
+                if (pace_ms == 1000) {
+                    row.measured = format("%d closes, %d reopenings in %.0f s", use.closes, use.opens - 1,
+                                          static_cast<double>(use.program_ms) / 1000.0);
+                    row.verdict = Verdict::no_goal;
+                }
+            }
+        });
 }
 
 void measure_start(Row& row) {
@@ -443,12 +614,44 @@ int main() {
     Row synthesiser{"synthesiser speed", "at least 500x real time"};
     measure_timeline(report, timeline);
     measure_key_clicks(report, key_click, realtime_key_click);
-    measure_menu(report, menu);
+    measure_menu(menu);
+    ServerRows terminal_on_server("terminal", 8, false);
+    ServerRows window_on_server("window", 40, true);
+    measure_on_the_sound_server(report, terminal_on_server, window_on_server);
+    Row device_use{"audio device closes over a whole playthrough, a key a second", "none"};
+    measure_device_use(device_use);
     measure_start(start_up);
     measure_synthesiser(synthesiser);
-    report.print({&timeline.victory_drift, &timeline.title_drift, &timeline.overshoot,
-                  &timeline.realtime_overshoot, &key_click, &realtime_key_click, &menu.cpu, &menu.wakeups,
-                  &menu.terminal_memory, &menu.window_memory, &menu.crt_cpu, &menu.crt_memory, &start_up,
-                  &synthesiser});
+    report.print({&timeline.victory_drift,
+                  &timeline.title_drift,
+                  &timeline.overshoot,
+                  &timeline.realtime_overshoot,
+                  &key_click,
+                  &realtime_key_click,
+                  &menu.cpu,
+                  &menu.wakeups,
+                  &menu.terminal_memory,
+                  &menu.window_memory,
+                  &menu.crt_cpu,
+                  &menu.crt_memory,
+                  &start_up,
+                  &synthesiser,
+                  &terminal_on_server.cpu_on,
+                  &terminal_on_server.cpu_off,
+                  &terminal_on_server.wakeups_on,
+                  &terminal_on_server.wakeups_off,
+                  &terminal_on_server.memory_on,
+                  &terminal_on_server.memory_off,
+                  &terminal_on_server.click_open,
+                  &terminal_on_server.click_after_close,
+                  &window_on_server.cpu_on,
+                  &window_on_server.cpu_off,
+                  &window_on_server.wakeups_on,
+                  &window_on_server.wakeups_off,
+                  &window_on_server.memory_on,
+                  &window_on_server.memory_off,
+                  &window_on_server.click_open,
+                  &window_on_server.click_after_close,
+                  &device_use});
     return 0;
 }

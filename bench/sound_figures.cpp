@@ -7,8 +7,13 @@
 #include "console/console.h"
 #include "console/sound.h"
 #include "frontends/common/real_clock.h"
+#include "frontends/common/timed_speaker.h"
 #include "pseudo_terminal.h"
+#include "shell/program.h"
+#include "testing/kept_device.h"
+#include "testing/playthrough.h"
 #include "testing/scripted_platform.h"
+#include "testing/solutions.h"
 
 namespace crendox::bench {
 
@@ -41,7 +46,45 @@ protected:
     void silence() override {}
 };
 
+// The script's keys, each after the player has taken `pace_ms` over it.
+class PacedKeys final : public Keyboard {
+public:
+    PacedKeys(ScriptedPlatform& script, int pace_ms) : script_(script), pace_ms_(pace_ms) {}
+    std::uint8_t read_byte() override {
+        script_.wait_ms(pace_ms_);
+        return script_.read_byte();
+    }
+
+private:
+    ScriptedPlatform& script_;
+    int pace_ms_;
+};
+
 }  // namespace
+
+DeviceUse device_use_over_a_playthrough(int pace_ms) {
+    std::string keys(kToFirstMenu);
+    for (int problem = 1; problem <= 5; ++problem) {
+        keys += std::to_string(problem) + std::string(solution_keys(problem));
+    }
+    ScriptedPlatform script(keys + " ");
+    PacedKeys paced(script, pace_ms);
+    kept::KeptDevice device;
+    TimedSpeaker speaker(script, device);
+    Platform platform{script, paced, speaker, script};
+    {
+        const PlatformAttachment attachment(platform);
+        sound_on = true;
+        colour_on = true;
+        try {
+            (void)run_crendox();
+        } catch (const ScriptExhausted&) {
+            // The finale's last key, if it wants one, is not needed for the count.
+        }
+    }
+    device.run_until((script.now_ms() + 5000) * kept::kNsPerMs);
+    return {device.device().opens, device.device().closes, script.now_ms()};
+}
 
 Tune victory_tune_log() {
     ScriptedPlatform scripted;

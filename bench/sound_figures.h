@@ -25,4 +25,14 @@ struct Tune {
 // nothing drawn or sounded between them.
 [[nodiscard]] double real_clock_drift_ms(int waits);
 
+// How often the audio device opens and closes over one whole playthrough (every problem solved,
+// to the finale) on the program's own time, on a stand-in device, with a player who takes
+// `pace_ms` over every key.
+struct DeviceUse {
+    int opens = 0;
+    int closes = 0;
+    std::int64_t program_ms = 0;
+};
+[[nodiscard]] DeviceUse device_use_over_a_playthrough(int pace_ms);
+
 }  // namespace crendox::bench

@@ -1,6 +1,7 @@
 // The web page's figures in headless Chromium: what a first visit transfers, load to first frame
 // (as the browser test's desktop window and as a phone with a four times slower processor), and
-// the main thread's time while the title sequence animates and while Conflito is solved.
+// the main thread's time while the title sequence animates and while Conflito is solved, and as a
+// phone while the title sequence animates with the CRT look off and on.
 //
 // node bench/web_page.mjs SITE_DIR [--chromium PATH] [--runs N]
 import { launchChromium, Page, serve, until } from "../tests/frontends/web/browser_test.mjs";
@@ -134,6 +135,20 @@ async function measure(devTools, server, url, runs) {
             `median ${median(costs.map((cost) => cost.titleMsPerSecond)).toFixed(1)} ms a second`);
         rows.push(`main thread, Conflito solved (desktop, ${keys}): ` +
             `median ${median(costs.map((cost) => cost.perKeyMs)).toFixed(2)} ms a key`);
+    }
+    // The CRT look on a phone, where the screen is tall enough for its scan lines at three rows a line.
+    for (const crt of [false, true]) {
+        const costs = [];
+        for (let run = 0; run < 3; ++run) {
+            const { page } = await load(devTools, server, url, kPhone, 4);
+            if (crt) {
+                await page.evaluate("document.getElementById('crt').click()");
+            }
+            costs.push(await playCosts(page, false));
+            await page.close();
+        }
+        rows.push(`main thread, title sequence (phone, 4x slower, CRT look ${crt ? "on" : "off"}): ` +
+            `median ${median(costs.map((cost) => cost.titleMsPerSecond)).toFixed(1)} ms a second`);
     }
     return rows;
 }

@@ -65,41 +65,86 @@ private:
     std::string name_;
 };
 
-// How long the program takes, in its own time, to come to the first menu.
-std::chrono::milliseconds program_time_to_the_menu() {
-    ScriptedPlatform scripted(kToFirstMenu);
+// How long the program takes, in its own time, to come to the first menu with these keys.
+std::chrono::milliseconds program_time_to_the_menu(std::string_view keys) {
+    ScriptedPlatform scripted(keys);
     run_scripted(scripted);
     return std::chrono::milliseconds(scripted.now_ms());
 }
+
+// crendox-window under a virtual X server, at the menu; `why_not` says why not.
+class WindowAtMenu {
+public:
+    WindowAtMenu(const std::string& binary, const WindowSetUp& set_up)
+        : display_(set_up.screen), x_(display_.name()) {
+        if (display_.name().empty()) {
+            why_not_ = "no virtual X server: Xvfb (package xvfb) is missing or did not start";
+            return;
+        }
+        const ToTheMenu& way = set_up.way;
+        std::vector<std::string> command{binary};
+        command.insert(command.end(), set_up.options.begin(), set_up.options.end());
+        // A folder that does not exist: no remembered settings are read, none are written.
+        std::vector<std::string> environment{"DISPLAY=" + display_.name(),
+                                             "XDG_CONFIG_HOME=/nonexistent/crendox-bench"};
+        environment.insert(environment.end(), way.environment.begin(), way.environment.end());
+        pid_ = spawn_in(terminal_, command, environment).pid;
+        if (!x_.open() || !x_.find_window(pid_, std::chrono::milliseconds(kPatienceMs))) {
+            why_not_ = "crendox-window showed no window";
+            return;
+        }
+        x_.type(way.keys);
+        std::this_thread::sleep_for(program_time_to_the_menu(way.keys) + kMenuSlack +
+                                    std::chrono::milliseconds(way.settle_ms));
+    }
+    ~WindowAtMenu() {
+        if (pid_ > 0) {
+            stop(pid_);
+        }
+    }
+    WindowAtMenu(const WindowAtMenu&) = delete;
+    WindowAtMenu& operator=(const WindowAtMenu&) = delete;
+    WindowAtMenu(WindowAtMenu&&) = delete;
+    WindowAtMenu& operator=(WindowAtMenu&&) = delete;
+
+    [[nodiscard]] const std::string& why_not() const { return why_not_; }
+    [[nodiscard]] pid_t pid() const { return pid_; }
+    // A key pressed at the window; the moment it was sent.
+    [[nodiscard]] std::int64_t press(std::string_view key) const {
+        const std::int64_t now = monotonic_ns();
+        x_.type(key);
+        return now;
+    }
+
+private:
+    VirtualDisplay display_;
+    XDisplay x_;
+    PseudoTerminal terminal_;
+    pid_t pid_ = -1;
+    std::string why_not_;
+};
 
 }  // namespace
 
 WindowAtTheMenu measure_window_at_the_menu(const std::string& binary, double idle_seconds,
                                            const WindowSetUp& set_up) {
-    WindowAtTheMenu window;
-    const VirtualDisplay display(set_up.screen);
-    if (display.name().empty()) {
-        window.why_not = "no virtual X server: Xvfb (package xvfb) is missing or did not start";
-        return window;
+    const WindowAtMenu window(binary, set_up);
+    WindowAtTheMenu figures;
+    figures.why_not = window.why_not();
+    if (figures.why_not.empty()) {
+        figures.menu.reached = true;
+        measure_idling(window.pid(), idle_seconds, figures.menu);
     }
-    XDisplay x(display.name());
-    PseudoTerminal terminal;
-    std::vector<std::string> command{binary};
-    command.insert(command.end(), set_up.options.begin(), set_up.options.end());
-    // A folder that does not exist: no remembered settings are read, none are written.
-    const Spawned program = spawn_in(
-        terminal, command, {"DISPLAY=" + display.name(), "XDG_CONFIG_HOME=/nonexistent/crendox-bench"});
-    if (!x.open() || !x.find_window(program.pid, std::chrono::milliseconds(kPatienceMs))) {
-        stop(program.pid);
-        window.why_not = "crendox-window showed no window";
-        return window;
+    return figures;
+}
+
+ClicksAtTheSink time_window_clicks_at_the_sink(const std::string& binary, const ToTheMenu& way,
+                                               SinkMonitor& monitor, int rounds) {
+    const WindowAtMenu window(binary, {{}, WindowSetUp{}.screen, way});
+    if (!window.why_not().empty()) {
+        return {{}, {}, window.why_not()};
     }
-    x.type(kToFirstMenu);
-    std::this_thread::sleep_for(program_time_to_the_menu() + kMenuSlack);
-    window.menu.reached = true;
-    measure_idling(program.pid, idle_seconds, window.menu);
-    stop(program.pid);
-    return window;
+    return time_clicks(monitor, rounds, [&] { return window.press("x"); });
 }
 
 }  // namespace crendox::bench

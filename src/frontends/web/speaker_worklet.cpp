@@ -28,6 +28,13 @@ EMSCRIPTEN_KEEPALIVE void crendox_speaker_push(double time_ms, int hz) {
     }
 }
 
+// The audio context slept and runs again: the next callback gives the map of program time afresh.
+EMSCRIPTEN_KEEPALIVE void crendox_speaker_restart() {
+    if (stream) {
+        stream->begin_device();
+    }
+}
+
 // The next `frames` samples, asked for at `now_ms` of program time; valid until the next call.
 EMSCRIPTEN_KEEPALIVE float* crendox_speaker_fill(int frames, double now_ms) {
     samples.assign(static_cast<std::size_t>(frames), 0.0F);

@@ -111,6 +111,10 @@ std::optional<DecodedKey> window_command(SDL_Keycode key, std::uint16_t modifier
     if (!ctrl(modifiers) && (key == SDLK_PAUSE || key == SDLK_AUDIOMUTE)) {
         return command(WindowCommand::toggle_mute);
     }
+    // The keyboard's own volume keys, where the desktop does not keep them for its mixer.
+    if (key == SDLK_VOLUMEUP || key == SDLK_VOLUMEDOWN) {
+        return command(key == SDLK_VOLUMEUP ? WindowCommand::louder : WindowCommand::quieter);
+    }
     return std::nullopt;
 }
 

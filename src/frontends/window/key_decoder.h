@@ -15,6 +15,8 @@ enum class WindowCommand {
     toggle_integer_scale,
     toggle_crt,
     toggle_mute,
+    louder,
+    quieter,
     break_key
 };
 

@@ -32,6 +32,7 @@ constexpr std::string_view kWindowKeys =
     "  Scroll Lock         whole-pixel scaling or 4:3\n"
     "  Shift+Scroll Lock   the CRT look or the plain screen\n"
     "  Pause               mute or sound again (the keyboard's own mute key too)\n"
+    "  volume keys         the keyboard's own, where the desktop lets them through: 10 louder or quieter\n"
     "What these keys set is remembered in $XDG_CONFIG_HOME/crendox/window.ini (~/.config/crendox/);\n"
     "an option given here counts for this run. Closing the window quits, like Ctrl+C.\n";
 constexpr std::string_view kTryTheTerminal = "; play in a terminal with crendox instead\n";

@@ -22,6 +22,15 @@ void WindowPlatform::hear_through(BackgroundAudio& audio, int volume, bool muted
     apply_volume();
 }
 
+// A change of volume also ends the mute, as on a music player.
+void WindowPlatform::change_volume(int step) {
+    volume_ = std::clamp(volume_ + step, 0, kFullVolume);
+    muted_ = false;
+    apply_volume();
+    settings_.remember(&WindowSettings::volume, volume_);
+    settings_.remember(&WindowSettings::muted, false);
+}
+
 void WindowPlatform::apply_volume() {
     if (audio_ != nullptr) {
         audio_->set_volume(muted_ ? 0.0F : speaker_volume(volume_));
@@ -178,6 +187,10 @@ void WindowPlatform::take_command(WindowCommand command) {
             muted_ = !muted_;
             apply_volume();
             settings_.remember(&WindowSettings::muted, muted_);
+            break;
+        case WindowCommand::louder:
+        case WindowCommand::quieter:
+            change_volume(command == WindowCommand::louder ? kVolumeStep : -kVolumeStep);
             break;
         case WindowCommand::break_key: break_requested_ = true; break;
         case WindowCommand::none: break;

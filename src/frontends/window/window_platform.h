@@ -26,6 +26,8 @@ public:
     // A wait this long always shows the screen; shorter ones only once a frame's time has passed.
     static constexpr int kShortWaitMs = 15;
     static constexpr std::chrono::milliseconds kFrameInterval{15};
+    // What one press of the keyboard's volume keys changes, out of 100.
+    static constexpr int kVolumeStep = 10;
 
     // The window's keys change `window`, the speaker's volume, and what `settings` remember.
     WindowPlatform(VgaWindow& window, RememberedSettings& settings);
@@ -61,6 +63,7 @@ private:
     void take_key(const DecodedKey& key, bool repeated);
     void take_command(WindowCommand command);
     void apply_volume();
+    void change_volume(int step);
 
     VgaWindow& window_;
     RememberedSettings& settings_;

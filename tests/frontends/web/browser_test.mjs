@@ -288,6 +288,15 @@ async function playToTheEnd(page, options) {
     if (titleRow < 0 || !rows.includes("  0 - abandonar")) {
         throw new Error(`the menu is not as expected:\n${rows.join("\n")}`);
     }
+    // The menu's silence puts the audio context to sleep; a key's click wakes it and is heard at
+    // once, not as late as the context slept, which is how a click lost to the sleep would sound.
+    const kAsleepMs = 4000;
+    await until("the audio context to sleep", () => page.evaluate("window.crendox.soundAsleep()"));
+    await new Promise((wake) => setTimeout(wake, kAsleepMs));
+    const heardAsleep = await page.evaluate("window.crendox.soundHeardMs()");
+    await page.type("x");
+    await until("the click after the sleep to be heard", () => page.evaluate(
+        `!window.crendox.soundAsleep() && window.crendox.soundHeardMs() > ${heardAsleep}`), kAsleepMs / 2);
     await new Promise((wake) => setTimeout(wake, 100));
     checkMenuCell(await page.evaluate(`${kCellPixels}(${titleRow}, 1)`));
     if (options.screenshot) {

@@ -75,6 +75,8 @@ TEST(KeyDecoder, KeyPressesGiveWhatAPcKeyboardSends) {
         {"shift+scroll lock", SDLK_SCROLLLOCK, KMOD_LSHIFT, window(WindowCommand::toggle_crt)},
         {"pause", SDLK_PAUSE, KMOD_NONE, window(WindowCommand::toggle_mute)},
         {"the keyboard's mute key", SDLK_AUDIOMUTE, KMOD_NONE, window(WindowCommand::toggle_mute)},
+        {"the keyboard's louder key", SDLK_VOLUMEUP, KMOD_NONE, window(WindowCommand::louder)},
+        {"the keyboard's quieter key", SDLK_VOLUMEDOWN, KMOD_NONE, window(WindowCommand::quieter)},
         {"ctrl+C", SDLK_c, KMOD_LCTRL, window(WindowCommand::break_key)},
         {"ctrl+break", SDLK_PAUSE, KMOD_RCTRL, window(WindowCommand::break_key)},
     };

@@ -336,6 +336,17 @@ std::string file_text(const std::filesystem::path& file) {
     return text.str();
 }
 
+// Whether the settings file comes to end with `text` within the time a program has to end.
+bool settings_become(const std::string& text) {
+    for (const auto give_up = Clock::now() + kExitTimeout; Clock::now() < give_up;) {
+        if (file_text(settings_home().file()).ends_with(text)) {
+            return true;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return false;
+}
+
 // The window started with settings remembered from an earlier run and no options.
 class WindowWithSettings : public WindowRun {
 protected:
@@ -358,12 +369,12 @@ TEST_F(WindowWithSettings, StartsAsRememberedAndRemembersWhatTheKeysChange) {
     x_->press_key("Scroll_Lock");
     const std::string changed =
         "[window]\nscaling = aspect\nfull-screen = no\ncrt = yes\nvolume = 30\nmute = yes\n";
-    bool written = false;
-    for (const auto give_up = Clock::now() + kExitTimeout; !written && Clock::now() < give_up;) {
-        written = file_text(settings_home().file()).ends_with(changed);
-        std::this_thread::sleep_for(kPollInterval);
-    }
-    EXPECT_TRUE(written) << file_text(settings_home().file());
+    const std::string quieter =
+        "[window]\nscaling = aspect\nfull-screen = no\ncrt = yes\nvolume = 20\nmute = no\n";
+    EXPECT_TRUE(settings_become(changed)) << file_text(settings_home().file());
+    x_->press_key("XF86AudioLowerVolume");
+    EXPECT_TRUE(settings_become(quieter))
+        << "the keyboard's quieter key: " << file_text(settings_home().file());
     x_->type("0");
     EXPECT_EQ(program_->wait_for_exit(kExitTimeout), 0);
     EXPECT_EQ(said().find("window.ini"), std::string::npos) << "the settings were good: " << said();

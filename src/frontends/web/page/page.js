@@ -178,9 +178,11 @@ const crendoxPage = (() => {
     // The speaker through Web Audio: the synthesiser runs in an audio worklet, a fixed latency
     // behind program time. Browsers let sound start only after a key or a click; until then,
     // and wherever audio cannot be had, the speaker is silent and the program keeps its time.
+    // After 1.5 s of silence the audio context sleeps, costing nothing, until the next sound.
     const speaker = (() => {
         const kLatencyMs = 30;
         const kClockReadingMs = 250;
+        const kSilenceMs = 1500;
         const stateLine = document.getElementById("sound-state");
         let context = null;
         let node = null;
@@ -190,6 +192,11 @@ const crendoxPage = (() => {
         let originMs = 0;
         let gestured = false;
         let heardMs = 0;
+        let clockTimer = null;
+        let sleepTimer = null;
+        let asleep = false;
+        let waking = null;
+        let waiting = [];
 
         function say(newState, text) {
             state = newState;
@@ -221,7 +228,29 @@ const crendoxPage = (() => {
             node.connect(gain);
             gain.connect(context.destination);
             node.port.onmessage = (message) => { heardMs = message.data.heardMs; };
-            setInterval(() => node.port.postMessage({ clock: clockReading() }), kClockReadingMs);
+            tellTheClock();
+        }
+
+        function tellTheClock() {
+            clockTimer = setInterval(() => node.port.postMessage({ clock: clockReading() }), kClockReadingMs);
+        }
+
+        function sleep() {
+            asleep = true;
+            clearInterval(clockTimer);
+            context.suspend().catch(() => {});
+        }
+
+        // The events that came meanwhile go once the context runs, with a new reading of its clock,
+        // and the worklet takes its map of program time afresh, so the first sound is not lost.
+        function wake() {
+            waking = waking || context.resume().then(() => {
+                asleep = false;
+                waking = null;
+                node.port.postMessage({ restart: true, clock: clockReading(), events: waiting });
+                waiting = [];
+                tellTheClock();
+            }, () => { waking = null; });
         }
 
         // At load, and again at every key or click until the sound is on. Only what the browser
@@ -255,8 +284,18 @@ const crendoxPage = (() => {
 
         function play(timeMs, hz, programOriginMs) {
             originMs = programOriginMs;
-            if (state === "on") {
+            if (state !== "on") {
+                return;
+            }
+            clearTimeout(sleepTimer);
+            if (hz === 0) {
+                sleepTimer = setTimeout(sleep, kSilenceMs);
+            }
+            if (!asleep) {
                 node.port.postMessage({ clock: clockReading(), events: [[timeMs, hz]] });
+            } else if (hz !== 0 || waiting.length > 0) {
+                waiting.push([timeMs, hz]);
+                wake();
             }
         }
 
@@ -268,7 +307,7 @@ const crendoxPage = (() => {
             }
         }
 
-        return { start, play, setVolume, state: () => state, heardMs: () => heardMs };
+        return { start, play, setVolume, state: () => state, heardMs: () => heardMs, asleep: () => asleep };
     })();
 
     // The page's settings, kept by the browser between visits; what cannot be read there is unset.
@@ -462,6 +501,7 @@ const crendoxPage = (() => {
             ended: () => ended,
             sound: () => speaker.state(),
             soundHeardMs: () => speaker.heardMs(),
+            soundAsleep: () => speaker.asleep(),
         }),
     });
 

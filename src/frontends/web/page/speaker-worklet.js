@@ -27,6 +27,9 @@ class SpeakerProcessor extends AudioWorkletProcessor {
     }
 
     receive(data) {
+        if (data.restart) {
+            this.synth.crendox_speaker_restart();
+        }
         if (data.clock) {
             this.clock = data.clock;
         }
