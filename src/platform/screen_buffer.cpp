@@ -70,11 +70,10 @@ void ScreenBuffer::store(int row, int column, std::uint8_t glyph) {
 }
 
 void ScreenBuffer::fill_row(int row, std::uint8_t glyph) {
-    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index_of(row, 0));
-    const auto last = first + kScreenColumns;
+    const std::span<Cell, kScreenColumns> cells(&cells_[index_of(row, 0)], kScreenColumns);
     const Cell cell{glyph, ink_, paper_};
-    if (std::any_of(first, last, [&cell](const Cell& stored) { return stored != cell; })) {
-        std::fill(first, last, cell);
+    if (std::ranges::any_of(cells, [&cell](const Cell& stored) { return stored != cell; })) {
+        std::ranges::fill(cells, cell);
         ++row_revisions_[static_cast<std::size_t>(row)];
     }
 }
