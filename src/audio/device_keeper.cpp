@@ -48,7 +48,6 @@ DeviceKeeper::Care DeviceKeeper::tend_open(std::int64_t now_ns) {
         open_.store(true);
         return {now_ns + (off ? kPlayingOutNs : kSilenceNs), {}, false};
     }
-    ++closes_;
     return {std::nullopt, device_.close(), off};
 }
 
@@ -56,7 +55,6 @@ void DeviceKeeper::reopen(std::int64_t now_ns) {
     stream_.begin_device();
     opened_at_ns_ = now_ns;
     if (device_.open()) {
-        ++opens_;
         open_.store(true);
     } else {
         // The device is gone: the next event tries again, without the sounds of the past.

@@ -40,9 +40,6 @@ public:
     // Keeper thread, at program time `now_ns`: when woken, and at the latest when last asked.
     [[nodiscard]] Care tend(std::int64_t now_ns);
 
-    [[nodiscard]] bool device_open() const { return open_.load(); }
-    [[nodiscard]] int opens() const { return opens_; }
-    [[nodiscard]] int closes() const { return closes_; }
     [[nodiscard]] std::int64_t lost_events() const { return lost_events_; }
 
 private:
@@ -62,10 +59,7 @@ private:
     bool sounding_ = false;
     std::int64_t last_event_ms_ = 0;
     std::int64_t lost_events_ = 0;
-    // The keeper thread's.
-    std::int64_t opened_at_ns_ = 0;
-    int opens_ = 1;
-    int closes_ = 0;
+    std::int64_t opened_at_ns_ = 0;  // the keeper thread's
 };
 
 }  // namespace crendox
