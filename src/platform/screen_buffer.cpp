@@ -72,8 +72,8 @@ void ScreenBuffer::store(int row, int column, std::uint8_t glyph) {
 void ScreenBuffer::fill_row(int row, std::uint8_t glyph) {
     const std::span<Cell, kScreenColumns> cells(&cells_[index_of(row, 0)], kScreenColumns);
     const Cell cell{glyph, ink_, paper_};
-    if (std::ranges::any_of(cells, [&cell](const Cell& stored) { return stored != cell; })) {
-        std::ranges::fill(cells, cell);
+    if (std::any_of(cells.begin(), cells.end(), [&cell](const Cell& stored) { return stored != cell; })) {
+        std::fill(cells.begin(), cells.end(), cell);
         ++row_revisions_[static_cast<std::size_t>(row)];
     }
 }
