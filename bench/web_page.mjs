@@ -1,30 +1,34 @@
 // The web page's figures in headless Chromium: what a first visit transfers, load to first frame
 // (as the browser test's desktop window and as a phone with a four times slower processor), and
 // the main thread's time while the title sequence animates and while Conflito is solved, and as a
-// phone while the title sequence animates with the CRT look off and on.
+// phone while the title sequence animates with the CRT look off and on. Given two builds of the
+// site (say, before and after a change), their visits take turns.
 //
-// node bench/web_page.mjs SITE_DIR [--chromium PATH] [--runs N]
+// node bench/web_page.mjs SITE_DIR... [--chromium PATH] [--runs N]
+import { rmSync } from "node:fs";
+
 import { launchChromium, Page, serve, until } from "../tests/frontends/web/browser_test.mjs";
 
 const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true };
 const kDesktop = { width: 960, height: 760, deviceScaleFactor: 1, mobile: false };
 const kQuietMs = 1500;
+const sleep = (ms) => new Promise((wake) => setTimeout(wake, ms));
 // Conflito from the menu back to it, as the tests play it.
 const kConflito = [..."3 313131424242 "];
 
 function parseArguments(argv) {
-    const options = { site: null, chromium: "/usr/bin/chromium", runs: 15 };
+    const options = { sites: [], chromium: "/usr/bin/chromium", runs: 15 };
     for (let i = 0; i < argv.length; ++i) {
         if (argv[i] === "--chromium") {
             options.chromium = argv[++i];
         } else if (argv[i] === "--runs") {
             options.runs = Number(argv[++i]);
         } else {
-            options.site = argv[i];
+            options.sites.push(argv[i]);
         }
     }
-    if (!options.site || !(options.runs > 0)) {
-        throw new Error("usage: web_page.mjs SITE_DIR [--chromium PATH] [--runs N]");
+    if (options.sites.length === 0 || !(options.runs > 0)) {
+        throw new Error("usage: web_page.mjs SITE_DIR... [--chromium PATH] [--runs N]");
     }
     return options;
 }
@@ -50,7 +54,7 @@ async function quiet(server) {
     let last = -1;
     while (server.sentBytes !== last) {
         last = server.sentBytes;
-        await new Promise((wake) => setTimeout(wake, kQuietMs));
+        await sleep(kQuietMs);
     }
     return last;
 }
@@ -65,12 +69,40 @@ async function load(devTools, server, url, device, slowdown) {
     return { page, firstFrameMs, bytes };
 }
 
-async function mainThreadMs(page) {
-    const { metrics } = await page.send("Performance.getMetrics");
-    return metrics.find((metric) => metric.name === "TaskDuration").value * 1000;
+// The page's rendering while it animates, from a DevTools trace: per animation frame, the
+// draw's script, the style and layout, and the paint, in ms.
+async function traceFrames(page, ms) {
+    const events = [];
+    const complete = new Promise((resolve) => page.devTools.listeners.push((message) => {
+        if (message.sessionId === page.sessionId && message.method === "Tracing.dataCollected") {
+            events.push(...message.params.value);
+        } else if (message.sessionId === page.sessionId && message.method === "Tracing.tracingComplete") {
+            resolve();
+        }
+    }));
+    await page.send("Tracing.start", { categories: "devtools.timeline", transferMode: "ReportEvents" });
+    await sleep(ms);
+    await page.send("Tracing.end");
+    await complete;
+    const frames = events.filter((event) => event.name === "FireAnimationFrame").length;
+    const perFrame = (names) => events.filter((event) => names.includes(event.name) && event.dur)
+        .reduce((sum, event) => sum + event.dur, 0) / 1000 / frames;
+    return {
+        frames,
+        scriptMs: perFrame(["FireAnimationFrame"]),
+        layoutMs: perFrame(["UpdateLayoutTree", "Layout"]),
+        paintMs: perFrame(["PrePaint", "Paint", "Layerize"]),
+    };
 }
 
-// The main thread's time per second of the title sequence, and per key of a solved Conflito.
+async function layoutMs(page) {
+    const { metrics } = await page.send("Performance.getMetrics");
+    const value = (name) => metrics.find((metric) => metric.name === name).value;
+    return (value("LayoutDuration") + value("RecalcStyleDuration")) * 1000;
+}
+
+// A frame of the title sequence, and a key of a solved Conflito: what the screen reader's copy
+// takes at each key wait (where the page has one), and the style and layout it brings.
 async function playCosts(page, showKeys) {
     if (showKeys) {
         await page.click("#keys-toggle");
@@ -79,20 +111,25 @@ async function playCosts(page, showKeys) {
     await page.type("s");
     await page.waitForText("QUERES COR?");
     await page.type("s");
-    const titleStart = await mainThreadMs(page);
-    const started = Date.now();
-    await new Promise((wake) => setTimeout(wake, 4000));
-    const titleMsPerSecond = (await mainThreadMs(page) - titleStart) / ((Date.now() - started) / 1000);
+    await sleep(300);
+    const frame = await traceFrames(page, 3000);
     await page.type(" ");
     await page.waitForText("QUE QUERES?");
-    const keysStart = await mainThreadMs(page);
+    const readerCost = "window.crendox.readerCost ? window.crendox.readerCost() : { updates: 0, ms: 0 }";
+    const [readerBefore, layoutBefore] = [await page.evaluate(readerCost), await layoutMs(page)];
     for (const key of kConflito) {
         await page.type(key);
-        await new Promise((wake) => setTimeout(wake, 150));
+        await sleep(150);
     }
     await page.waitForText("QUE QUERES?");
-    const perKeyMs = (await mainThreadMs(page) - keysStart) / kConflito.length;
-    return { titleMsPerSecond, perKeyMs };
+    const readerAfter = await page.evaluate(readerCost);
+    return {
+        frame,
+        key: {
+            readerMs: (readerAfter.ms - readerBefore.ms) / Math.max(1, readerAfter.updates - readerBefore.updates),
+            layoutMs: (await layoutMs(page) - layoutBefore) / kConflito.length,
+        },
+    };
 }
 
 function median(values) {
@@ -100,73 +137,102 @@ function median(values) {
     return sorted[Math.floor(sorted.length / 2)];
 }
 
-async function measure(devTools, server, url, runs) {
+// Each site's visits take turns, so that what else the machine does weighs on them all alike.
+async function measureLoads(devTools, sites, runs) {
     const rows = [];
     for (const [name, device, slowdown] of [["desktop", kDesktop, 1], ["phone, 4x slower", kPhone, 4]]) {
-        const frames = [];
+        const frames = sites.map(() => []);
         for (let run = 0; run < runs; ++run) {
-            const { page, firstFrameMs, bytes } = await load(devTools, server, url, device, slowdown);
-            frames.push(firstFrameMs);
-            if (run === 0) {
-                rows.push(`first visit (${name}): ${bytes} bytes sent by the server`);
+            for (const [index, site] of sites.entries()) {
+                const { page, firstFrameMs, bytes } = await load(devTools, site.server, site.url, device, slowdown);
+                frames[index].push(firstFrameMs);
+                if (run === 0) {
+                    rows.push(`${site.name}: first visit (${name}): ${bytes} bytes sent by the server`);
+                }
+                await page.close();
             }
-            await page.close();
         }
-        rows.push(`load to first frame (${name}): median ${median(frames).toFixed(0)} ms of ${runs}, ` +
-            `from ${Math.min(...frames).toFixed(0)} to ${Math.max(...frames).toFixed(0)} ms`);
+        for (const [index, site] of sites.entries()) {
+            const times = frames[index];
+            rows.push(`${site.name}: load to first frame (${name}): median ${median(times).toFixed(0)} ms ` +
+                `of ${runs}, from ${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)} ms`);
+        }
     }
-    for (const showKeys of [false, true]) {
-        const { page } = await load(devTools, server, url, kDesktop, 1);
-        const hasKeys = await page.evaluate("document.getElementById('keys-toggle') !== null");
-        if (showKeys && !hasKeys) {
-            await page.close();
-            continue;
-        }
-        const costs = [];
-        for (let run = 0; run < 3; ++run) {
-            if (run > 0) {
-                await page.send("Page.reload");
-            }
-            costs.push(await playCosts(page, showKeys));
-        }
+    return rows;
+}
+
+async function measurePlay(devTools, site, showKeys) {
+    const { page } = await load(devTools, site.server, site.url, kDesktop, 1);
+    if (showKeys && !(await page.evaluate("document.getElementById('keys-toggle') !== null"))) {
         await page.close();
-        const keys = showKeys ? "keys shown" : "keys hidden";
-        rows.push(`main thread, title sequence (desktop, ${keys}): ` +
-            `median ${median(costs.map((cost) => cost.titleMsPerSecond)).toFixed(1)} ms a second`);
-        rows.push(`main thread, Conflito solved (desktop, ${keys}): ` +
-            `median ${median(costs.map((cost) => cost.perKeyMs)).toFixed(2)} ms a key`);
+        return [];
     }
-    // The CRT look on a phone, where the screen is tall enough for its scan lines at three rows a line.
+    const costs = [];
+    for (let run = 0; run < 3; ++run) {
+        if (run > 0) {
+            await page.send("Page.reload");
+        }
+        costs.push(await playCosts(page, showKeys));
+    }
+    await page.close();
+    const keys = showKeys ? "keys shown" : "keys hidden";
+    const of = (what, field, digits = 3) => median(costs.map((cost) => cost[what][field])).toFixed(digits);
+    return [
+        `${site.name}: a frame of the title sequence (desktop, ${keys}): script ${of("frame", "scriptMs")} ms, ` +
+            `style and layout ${of("frame", "layoutMs")} ms, paint ${of("frame", "paintMs")} ms ` +
+            `(${of("frame", "frames", 0)} frames traced)`,
+        `${site.name}: a key of Conflito (desktop, ${keys}): the reader's copy ${of("key", "readerMs")} ms, ` +
+            `style and layout ${of("key", "layoutMs")} ms`,
+    ];
+}
+
+// The CRT look on a phone, where the screen is tall enough for its scan lines at three rows a line.
+async function measureCrt(devTools, site) {
+    const rows = [];
     for (const crt of [false, true]) {
         const costs = [];
         for (let run = 0; run < 3; ++run) {
-            const { page } = await load(devTools, server, url, kPhone, 4);
-            if (crt) {
-                await page.evaluate("document.getElementById('crt').click()");
+            const { page } = await load(devTools, site.server, site.url, kPhone, 4);
+            // A build without the CRT look is measured with it off only.
+            if (!crt || await page.evaluate("document.getElementById('crt') !== null")) {
+                if (crt) {
+                    await page.evaluate("document.getElementById('crt').click()");
+                }
+                costs.push(await playCosts(page, false));
             }
-            costs.push(await playCosts(page, false));
             await page.close();
         }
-        rows.push(`main thread, title sequence (phone, 4x slower, CRT look ${crt ? "on" : "off"}): ` +
-            `median ${median(costs.map((cost) => cost.titleMsPerSecond)).toFixed(1)} ms a second`);
+        if (costs.length > 0) {
+            const of = (field) => median(costs.map((cost) => cost.frame[field])).toFixed(3);
+            rows.push(`${site.name}: a frame of the title sequence (phone, 4x slower, CRT look ${crt ? "on" : "off"}): ` +
+                `script ${of("scriptMs")} ms, style and layout ${of("layoutMs")} ms, paint ${of("paintMs")} ms`);
+        }
     }
     return rows;
 }
 
 async function main() {
     const options = parseArguments(process.argv.slice(2));
-    const server = await serve(options.site);
-    const url = `http://127.0.0.1:${server.address().port}/`;
+    const sites = await Promise.all(options.sites.map(async (name) => {
+        const server = await serve(name);
+        return { name, server, url: `http://127.0.0.1:${server.address().port}/` };
+    }));
     const { browser, profile, devTools } = launchChromium(options.chromium);
     try {
-        for (const row of await measure(devTools, server, url, options.runs)) {
-            console.log(row);
+        const rows = await measureLoads(devTools, sites, options.runs);
+        for (const site of sites) {
+            for (const showKeys of [false, true]) {
+                rows.push(...await measurePlay(devTools, site, showKeys));
+            }
+            rows.push(...await measureCrt(devTools, site));
         }
+        console.log(rows.join("\n"));
     } finally {
-        await devTools.send("Browser.close").catch(() => {});
+        const exited = new Promise((done) => browser.once("exit", done));
+        await Promise.race([devTools.send("Browser.close"), exited]).catch(() => {});
+        await Promise.race([exited, sleep(5000)]);
         browser.kill("SIGKILL");
-        server.close();
-        const { rmSync } = await import("node:fs");
+        sites.forEach((site) => site.server.close());
         rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
     }
 }

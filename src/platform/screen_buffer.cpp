@@ -4,12 +4,6 @@
 
 namespace crendox {
 
-namespace {
-std::size_t index_of(int row, int column) {
-    return (static_cast<std::size_t>(row) * kScreenColumns) + static_cast<std::size_t>(column);
-}
-}  // namespace
-
 ScreenBuffer::ScreenBuffer() { clear(); }
 
 void ScreenBuffer::move_cursor(int column1, int row1) {
@@ -21,7 +15,7 @@ void ScreenBuffer::move_cursor(int column1, int row1) {
 }
 
 void ScreenBuffer::write(std::uint8_t glyph) {
-    cells_[index_of(row_, column_)] = Cell{glyph, ink_, paper_};
+    store(row_, column_, glyph);
     ++column_;
     if (column_ == kScreenColumns) {
         next_row();
@@ -37,7 +31,9 @@ void ScreenBuffer::write(std::string_view text) {
 void ScreenBuffer::line_break() { next_row(); }
 
 void ScreenBuffer::clear() {
-    cells_.fill(Cell{' ', ink_, paper_});
+    for (int row = 0; row < kScreenRows; ++row) {
+        fill_row(row, ' ');
+    }
     row_ = 0;
     column_ = 0;
 }
@@ -46,12 +42,10 @@ void ScreenBuffer::set_ink(int ink) { ink_ = static_cast<std::uint8_t>(std::clam
 
 void ScreenBuffer::set_paper(int paper) { paper_ = static_cast<std::uint8_t>(std::clamp(paper, 0, 7)); }
 
-const Cell& ScreenBuffer::cell(int row, int column) const { return cells_.at(index_of(row, column)); }
-
 std::string ScreenBuffer::row_text(int row) const {
     std::string text;
-    for (int column = 0; column < kScreenColumns; ++column) {
-        text.push_back(static_cast<char>(cell(row, column).glyph));
+    for (const Cell& cell : row_cells(row)) {
+        text.push_back(static_cast<char>(cell.glyph));
     }
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
@@ -66,10 +60,32 @@ void ScreenBuffer::next_row() {
     }
 }
 
-// The new bottom row takes the current paper, as the PC's BIOS scroll does.
+void ScreenBuffer::store(int row, int column, std::uint8_t glyph) {
+    Cell& stored = cells_[index_of(row, column)];
+    const Cell cell{glyph, ink_, paper_};
+    if (stored != cell) {
+        stored = cell;
+        ++row_revisions_[static_cast<std::size_t>(row)];
+    }
+}
+
+void ScreenBuffer::fill_row(int row, std::uint8_t glyph) {
+    const std::span<Cell, kScreenColumns> cells(&cells_[index_of(row, 0)], kScreenColumns);
+    const Cell cell{glyph, ink_, paper_};
+    if (std::any_of(cells.begin(), cells.end(), [&cell](const Cell& stored) { return stored != cell; })) {
+        std::fill(cells.begin(), cells.end(), cell);
+        ++row_revisions_[static_cast<std::size_t>(row)];
+    }
+}
+
+// The new bottom row takes the current paper, as the PC's BIOS scroll does. Every row now
+// shows what the one below it showed, so each counts as changed.
 void ScreenBuffer::scroll_up() {
-    std::copy(cells_.begin() + kScreenColumns, cells_.end(), cells_.begin());
-    std::fill(cells_.end() - kScreenColumns, cells_.end(), Cell{' ', ink_, paper_});
+    top_row_ = top_row_ == kScreenRows - 1 ? 0 : top_row_ + 1;
+    fill_row(kScreenRows - 1, ' ');
+    for (std::uint32_t& revision : row_revisions_) {
+        ++revision;
+    }
 }
 
 }  // namespace crendox

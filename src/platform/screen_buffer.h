@@ -38,17 +38,34 @@ public:
     [[nodiscard]] int cursor_column() const { return column_; }
     [[nodiscard]] int ink() const { return ink_; }
     [[nodiscard]] int paper() const { return paper_; }
-    [[nodiscard]] const Cell& cell(int row, int column) const;
-    // Every cell, row after row, for readers that look at the whole screen.
-    [[nodiscard]] std::span<const Cell> cells() const { return cells_; }
+    [[nodiscard]] const Cell& cell(int row, int column) const { return cells_.at(index_of(row, column)); }
+    // The 80 cells of one row, left to right, for readers that look at many of them.
+    [[nodiscard]] std::span<const Cell, kScreenColumns> row_cells(int row) const {
+        return std::span<const Cell, kScreenColumns>(&cells_.at(index_of(row, 0)), kScreenColumns);
+    }
     // The glyph bytes of one row, trailing blanks removed.
     [[nodiscard]] std::string row_text(int row) const;
+    // Counts the changes to a row's cells (a write of what a cell already holds is none), so that
+    // a reader can skip the rows it has already read.
+    [[nodiscard]] std::uint32_t row_revision(int row) const {
+        return row_revisions_.at(static_cast<std::size_t>(row));
+    }
 
 private:
+    // Rows are kept in a ring that starts at top_row_, so that a scroll moves no cells.
+    [[nodiscard]] std::size_t index_of(int row, int column) const {
+        const int stored_row = top_row_ + row < kScreenRows ? top_row_ + row : top_row_ + row - kScreenRows;
+        return (static_cast<std::size_t>(stored_row) * kScreenColumns) + static_cast<std::size_t>(column);
+    }
+    // Each writes `glyph` in the current colours and counts a change only where a cell changes.
+    void store(int row, int column, std::uint8_t glyph);
+    void fill_row(int row, std::uint8_t glyph);
     void next_row();
     void scroll_up();
 
     std::array<Cell, static_cast<std::size_t>(kScreenRows* kScreenColumns)> cells_{};
+    std::array<std::uint32_t, kScreenRows> row_revisions_{};
+    int top_row_ = 0;
     int row_ = 0;
     int column_ = 0;
     std::uint8_t ink_ = 7;

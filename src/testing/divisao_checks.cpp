@@ -50,6 +50,9 @@ public:
 
 private:
     static constexpr std::string_view kCounter = "movimento  actual : ";
+    static constexpr std::string_view kFullLevel = "#################";
+    static constexpr std::string_view kEmptyLevel = "                 ";
+    static_assert(kFullLevel.size() == kLevelWidth && kEmptyLevel.size() == kLevelWidth);
 
     static bool asks_for_a_move(const ScreenBuffer& screen) {
         return reads_at(screen, 0, 0, "movimentos minimos: 7") && reads_at(screen, 1, 0, kCounter) &&
@@ -64,14 +67,13 @@ private:
         bool empty_level_seen = false;
         for (int level = 1; level <= place.capacity; ++level) {
             const int row = kBottomRow - level;
-            const std::string inside = text_at(screen, row, place.left_column + 1, kLevelWidth);
             if (screen.cell(row, place.left_column).glyph != kWall ||
                 screen.cell(row, place.left_column + kLevelWidth + 1).glyph != kWall) {
                 return std::nullopt;
             }
-            if (inside == std::string(kLevelWidth, '#') && !empty_level_seen) {
+            if (reads_at(screen, row, place.left_column + 1, kFullLevel) && !empty_level_seen) {
                 ++content;
-            } else if (inside == std::string(kLevelWidth, ' ')) {
+            } else if (reads_at(screen, row, place.left_column + 1, kEmptyLevel)) {
                 empty_level_seen = true;
             } else {
                 return std::nullopt;

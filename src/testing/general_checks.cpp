@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -31,6 +32,10 @@ constexpr bool is_drawn_arrow(std::uint8_t glyph) {
     return glyph == 0x10 || glyph == 0x11 || glyph == 0x1E || glyph == 0x1F;
 }
 
+constexpr bool on_screen(int row, int column) {
+    return row >= 0 && row < kScreenRows && column >= 0 && column < kScreenColumns;
+}
+
 // A byte the program draws, in ink 0-15 on paper 0-7, and only grey on black while the colours
 // are switched off.
 constexpr bool is_valid(const Cell& cell, bool colours_on) {
@@ -38,32 +43,76 @@ constexpr bool is_valid(const Cell& cell, bool colours_on) {
            cell.paper <= kHighestPaper && (colours_on || (cell.ink == kGreyInk && cell.paper == 0));
 }
 
-// The cursor and the current colours at every block; every cell whenever a key meets a
-// changed screen.
+// is_valid for a whole row, without a branch per cell: the watch reads rows after every key.
+bool row_is_valid(std::span<const Cell, kScreenColumns> cells, bool colours_on) {
+    static constexpr std::array<bool, 256> kDrawn = [] {
+        std::array<bool, 256> drawn{};
+        for (std::size_t glyph = 0; glyph < drawn.size(); ++glyph) {
+            drawn[glyph] = glyph >= 0x20 || is_drawn_arrow(static_cast<std::uint8_t>(glyph));
+        }
+        return drawn;
+    }();
+    unsigned faults = 0;
+    for (const Cell& cell : cells) {
+        const unsigned grey =
+            static_cast<unsigned>(cell.ink == kGreyInk) & static_cast<unsigned>(cell.paper == 0);
+        faults |= static_cast<unsigned>(!kDrawn[cell.glyph]) | (cell.ink > kHighestInk ? 1U : 0U) |
+                  (cell.paper > kHighestPaper ? 1U : 0U) | (static_cast<unsigned>(!colours_on) & ~grey & 1U);
+    }
+    return faults == 0;
+}
+
+// The cursor and the current colours at every block; every cell whenever a key is read. A row
+// that has not changed since it was last found valid, with the colours as they were then, is
+// still valid, so only the other rows are read again.
 class ScreenCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
         const ScreenBuffer& screen = moment.platform.buffer();
-        std::string fault = cursor_fault(screen.cursor_row(), screen.cursor_column());
-        if (fault.empty()) {
-            fault = cell_fault(
-                Cell{' ', static_cast<std::uint8_t>(screen.ink()), static_cast<std::uint8_t>(screen.paper())},
-                colour_on);
-            fault = fault.empty() ? fault : "the console draws in " + fault;
+        const Cell pen{' ', static_cast<std::uint8_t>(screen.ink()),
+                       static_cast<std::uint8_t>(screen.paper())};
+        if (!on_screen(screen.cursor_row(), screen.cursor_column())) {
+            return cursor_fault(screen.cursor_row(), screen.cursor_column());
         }
-        if (!fault.empty() || !moment.screen_changed) {
-            return fault;
+        if (!is_valid(pen, colour_on)) {
+            return "the console draws in " + cell_fault(pen, colour_on);
         }
-        const std::span<const Cell> cells = screen.cells();
-        const auto invalid =
-            std::ranges::find_if(cells, [](const Cell& cell) { return !is_valid(cell, colour_on); });
-        if (invalid == cells.end()) {
+        if (!moment.key_was_read) {
             return {};
         }
-        const auto index = static_cast<int>(invalid - cells.begin());
-        return "the cell" + at_cell(index / kScreenColumns, index % kScreenColumns) + " holds " +
-               cell_fault(*invalid, colour_on);
+        if (colour_on != colours_when_read_) {
+            valid_rows_.reset();
+            colours_when_read_ = colour_on;
+        }
+        for (int row = 0; row < kScreenRows; ++row) {
+            if (std::string fault = row_fault(screen, row); !fault.empty()) {
+                return fault;
+            }
+        }
+        return {};
     }
+
+private:
+    std::string row_fault(const ScreenBuffer& screen, int row) {
+        const auto index = static_cast<std::size_t>(row);
+        if (valid_rows_[index] && revisions_[index] == screen.row_revision(row)) {
+            return {};
+        }
+        const auto cells = screen.row_cells(row);
+        valid_rows_[index] = row_is_valid(cells, colour_on);
+        if (!valid_rows_[index]) {
+            const auto invalid =
+                std::ranges::find_if(cells, [](const Cell& cell) { return !is_valid(cell, colour_on); });
+            return "the cell" + at_cell(row, static_cast<int>(invalid - cells.begin())) + " holds " +
+                   cell_fault(*invalid, colour_on);
+        }
+        revisions_[index] = screen.row_revision(row);
+        return {};
+    }
+
+    std::bitset<kScreenRows> valid_rows_;
+    std::array<std::uint32_t, kScreenRows> revisions_{};
+    bool colours_when_read_ = true;
 };
 
 // Each place holds its own digit or 'x'; a digit turns into 'x' once, one choice at a time,
@@ -221,7 +270,7 @@ private:
 }  // namespace
 
 std::string cursor_fault(int row, int column) {
-    if (row >= 0 && row < kScreenRows && column >= 0 && column < kScreenColumns) {
+    if (on_screen(row, column)) {
         return {};
     }
     return "the cursor is off the screen" + at_cell(row, column);

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,19 +65,19 @@ public:
         if (!minimum || discs < 1 || (1 << discs) - 1 != *minimum) {
             return "the minimum reads \"" + text_at(screen, 0, 0, 30) + "\"";
         }
-        std::vector<int> seen(static_cast<std::size_t>(discs) + 1, 0);
+        std::array<int, kLevels + 1> seen{};
         for (std::size_t pole = 0; pole < kPoleColumns.size(); ++pole) {
-            const std::optional<std::vector<int>> stack = read_pole(screen, kPoleColumns[pole]);
+            const std::optional<Stack> stack = read_pole(screen, kPoleColumns[pole]);
             if (!stack) {
                 return "pole " + std::to_string(pole + 1) + " is not drawn as discs shrinking upwards";
             }
-            for (const int disc : *stack) {
+            for (const int disc : stack->bottom_up()) {
                 if (disc > discs) {
                     return "disc " + std::to_string(disc) + " stands in a game of " + std::to_string(discs);
                 }
                 ++seen[static_cast<std::size_t>(disc)];
             }
-            if (pole > 0 && static_cast<int>(stack->size()) == discs) {
+            if (pole > 0 && stack->height == discs) {
                 return "the tower stands complete on pole " + std::to_string(pole + 1) +
                        " and the game goes on";
             }
@@ -95,6 +97,16 @@ public:
     }
 
 private:
+    // The discs on one pole, from the bottom up.
+    struct Stack {
+        std::array<int, kLevels> discs{};
+        int height = 0;
+        [[nodiscard]] std::span<const int> bottom_up() const {
+            return std::span(discs).first(static_cast<std::size_t>(height));
+        }
+        [[nodiscard]] int top() const { return discs[static_cast<std::size_t>(height) - 1]; }
+    };
+
     static constexpr std::string_view kMinimumLabel = "movimentos minimos: ";
     static constexpr std::string_view kCountLabel = "movimento  actual : ";
 
@@ -105,25 +117,35 @@ private:
                 (reads_at(screen, 16, 1, "DE ") && reads_at(screen, 16, 5, " PARA A PILHA NUMERO...")));
     }
 
+    // The disc (0: none) whose picture the level at `row` shows, or -1. Disc k's picture starts
+    // k cells left of the pole, so besides the bare level only the disc that the first mark
+    // names can match.
+    static int level_shows(const ScreenBuffer& screen, int row, int column) {
+        const auto cells = screen.row_cells(row).subspan(static_cast<std::size_t>(column), kPictureWidth);
+        const auto mark = std::ranges::find_if(cells, [](const Cell& cell) { return cell.glyph != ' '; });
+        const int named = std::clamp(kLevels - static_cast<int>(mark - cells.begin()), 0, kLevels);
+        for (const int disc : {named, 0}) {
+            if (reads_at(screen, row, column, level_pictures()[static_cast<std::size_t>(disc)])) {
+                return disc;
+            }
+        }
+        return -1;
+    }
+
     // The discs of a pole from the bottom, when each level shows a picture and the discs
     // shrink upwards with bare levels above them.
-    static std::optional<std::vector<int>> read_pole(const ScreenBuffer& screen, int column) {
-        std::vector<int> stack;
+    static std::optional<Stack> read_pole(const ScreenBuffer& screen, int column) {
+        Stack stack;
         bool bare_level_seen = false;
         for (int level = 1; level <= kLevels; ++level) {
-            int disc = -1;
-            for (int d = 0; d <= kLevels && disc < 0; ++d) {
-                disc = reads_at(screen, 14 - level, column, level_pictures()[static_cast<std::size_t>(d)])
-                           ? d
-                           : -1;
-            }
-            if (disc < 0 || (disc > 0 && (bare_level_seen || (!stack.empty() && disc >= stack.back())))) {
+            const int disc = level_shows(screen, 14 - level, column);
+            if (disc < 0 || (disc > 0 && (bare_level_seen || (stack.height > 0 && disc >= stack.top())))) {
                 return std::nullopt;
             }
             if (disc == 0) {
                 bare_level_seen = true;
             } else {
-                stack.push_back(disc);
+                stack.discs[static_cast<std::size_t>(stack.height++)] = disc;
             }
         }
         return stack;

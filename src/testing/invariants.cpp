@@ -5,7 +5,7 @@ namespace crendox {
 InvariantWatch::InvariantWatch(ScriptedPlatform& platform, std::size_t block_limit)
     : platform_(platform), block_limit_(block_limit) {
     for (const StateCheckKind& kind : state_checks()) {
-        checks_.push_back({kind.name, kind.make()});
+        checks_.push_back({kind.name, kind.make(), kind.at});
     }
     platform_.on_block([this] { on_block(); });
 }
@@ -15,12 +15,18 @@ InvariantWatch::~InvariantWatch() { platform_.on_block({}); }
 void InvariantWatch::check_now() {
     const bool key_was_read = !keys_left_ || platform_.keys_left() != *keys_left_;
     keys_left_ = platform_.keys_left();
-    const bool screen_changed = key_was_read && screen_at_last_key_ != platform_.screen_changes();
+    bool screen_changed = false;
     if (key_was_read) {
-        screen_at_last_key_ = platform_.screen_changes();
+        const ScreenStamp stamp = screen_stamp();
+        screen_changed = screen_at_last_key_ != stamp;
+        screen_at_last_key_ = stamp;
     }
     const Moment moment{platform_, key_was_read, screen_changed};
     for (NamedCheck& named : checks_) {
+        if ((named.at == CheckedAt::key_reads && !key_was_read) ||
+            (named.at == CheckedAt::changed_screens && !screen_changed)) {
+            continue;
+        }
         const std::string fault = named.check->check(moment);
         if (!fault.empty()) {
             throw InvariantBroken(std::string(named.name) + ": " + fault + " (at " +
@@ -28,6 +34,15 @@ void InvariantWatch::check_now() {
                                   std::to_string(blocks_) + ")");
         }
     }
+}
+
+InvariantWatch::ScreenStamp InvariantWatch::screen_stamp() const {
+    const ScreenBuffer& screen = platform_.buffer();
+    ScreenStamp stamp{{}, screen.cursor_row(), screen.cursor_column(), screen.ink(), screen.paper()};
+    for (int row = 0; row < kScreenRows; ++row) {
+        stamp.row_revisions[static_cast<std::size_t>(row)] = screen.row_revision(row);
+    }
+    return stamp;
 }
 
 void InvariantWatch::on_block() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,9 +52,15 @@ protected:
     StateCheck& operator=(StateCheck&&) = default;
 };
 
+// The blocks at which a rule can find something wrong: a rule of what the player sees while a
+// key is awaited needs only the first block after each key, and a rule of the screen alone only
+// those of them where the screen changed.
+enum class CheckedAt { every_block, key_reads, changed_screens };
+
 struct StateCheckKind {
     std::string_view name;
     std::unique_ptr<StateCheck> (*make)();
+    CheckedAt at = CheckedAt::every_block;
 };
 
 // Every rule a watch checks: the screen, the progress record, the speaker, the clock, the
@@ -80,16 +87,28 @@ private:
     struct NamedCheck {
         std::string_view name;
         std::unique_ptr<StateCheck> check;
+        CheckedAt at;
+    };
+
+    // What the screen showed at a key: each row's revision, the cursor and the colours.
+    struct ScreenStamp {
+        std::array<std::uint32_t, kScreenRows> row_revisions{};
+        int cursor_row = 0;
+        int cursor_column = 0;
+        int ink = 0;
+        int paper = 0;
+        bool operator==(const ScreenStamp&) const = default;
     };
 
     void on_block();
+    [[nodiscard]] ScreenStamp screen_stamp() const;
 
     ScriptedPlatform& platform_;
     std::vector<NamedCheck> checks_;
     std::size_t block_limit_;
     std::size_t blocks_ = 0;
     std::optional<std::size_t> keys_left_;
-    std::optional<std::uint64_t> screen_at_last_key_;
+    std::optional<ScreenStamp> screen_at_last_key_;
 };
 
 }  // namespace crendox

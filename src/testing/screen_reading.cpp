@@ -5,9 +5,11 @@
 namespace crendox {
 
 std::string text_at(const ScreenBuffer& screen, int row, int column, int length) {
+    const auto cells =
+        screen.row_cells(row).subspan(static_cast<std::size_t>(std::min(column, kScreenColumns)));
     std::string text;
-    for (int c = column; c < std::min(column + length, kScreenColumns); ++c) {
-        text.push_back(static_cast<char>(screen.cell(row, c).glyph));
+    for (const Cell& cell : cells.first(std::min(static_cast<std::size_t>(length), cells.size()))) {
+        text.push_back(static_cast<char>(cell.glyph));
     }
     return text;
 }
@@ -16,33 +18,25 @@ bool reads_at(const ScreenBuffer& screen, int row, int column, std::string_view 
     if (column + static_cast<int>(text.size()) > kScreenColumns) {
         return false;
     }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (screen.cell(row, column + static_cast<int>(i)).glyph != static_cast<std::uint8_t>(text[i])) {
-            return false;
-        }
-    }
-    return true;
+    const auto cells = screen.row_cells(row).subspan(static_cast<std::size_t>(column), text.size());
+    return std::ranges::equal(
+        cells, text, [](const Cell& cell, char ch) { return cell.glyph == static_cast<std::uint8_t>(ch); });
 }
 
 bool row_reads(const ScreenBuffer& screen, int row, std::string_view text) {
-    for (int column = 0; column < kScreenColumns; ++column) {
-        const auto i = static_cast<std::size_t>(column);
-        const char expected = i < text.size() ? text[i] : ' ';
-        if (screen.cell(row, column).glyph != static_cast<std::uint8_t>(expected)) {
-            return false;
-        }
-    }
-    return true;
+    const auto cells = screen.row_cells(row);
+    return text.size() <= cells.size() && reads_at(screen, row, 0, text) &&
+           std::ranges::all_of(cells.subspan(text.size()),
+                               [](const Cell& cell) { return cell.glyph == ' '; });
 }
 
 std::optional<int> number_at(const ScreenBuffer& screen, int row, int column) {
     std::optional<int> number;
-    for (int c = column; c < kScreenColumns; ++c) {
-        const std::uint8_t glyph = screen.cell(row, c).glyph;
-        if (glyph < '0' || glyph > '9') {
+    for (const Cell& cell : screen.row_cells(row).subspan(static_cast<std::size_t>(column))) {
+        if (cell.glyph < '0' || cell.glyph > '9') {
             break;
         }
-        number = number.value_or(0) * 10 + (glyph - '0');
+        number = number.value_or(0) * 10 + (cell.glyph - '0');
     }
     return number;
 }

@@ -53,8 +53,6 @@ public:
     // Whether the program told the speaker that the sound is off for the rest of the run.
     [[nodiscard]] bool speaker_switched_off() const { return switched_off_; }
     void switch_off() override { switched_off_ = true; }
-    // How many changes the screen has had: equal counts mean an unchanged screen.
-    [[nodiscard]] std::uint64_t screen_changes() const { return screen_changes_; }
 
     std::uint8_t read_byte() override;
     void wait_ms(int ms) override;
@@ -63,7 +61,6 @@ public:
     Platform& platform() { return platform_; }
 
 protected:
-    void before_change() override { ++screen_changes_; }
     void sound(int hz) override;
     void silence() override;
 
@@ -76,7 +73,6 @@ private:
     std::function<void()> on_block_;
     std::int64_t now_ms_ = 0;
     std::int64_t time_limit_ms_ = -1;
-    std::uint64_t screen_changes_ = 0;
     int sounding_hz_ = 0;
     bool switched_off_ = false;
     bool attached_ = false;

@@ -14,12 +14,12 @@ std::span<const StateCheckKind> state_checks() {
         StateCheckKind{"speaker", make_speaker_check},
         StateCheckKind{"silent key read", make_silent_key_read_check},
         StateCheckKind{"clock", make_clock_check},
-        StateCheckKind{"menu", make_menu_check},
-        StateCheckKind{"travessia", make_travessia_check},
-        StateCheckKind{"divisao", make_divisao_check},
-        StateCheckKind{"conflito", make_conflito_check},
-        StateCheckKind{"hanoi", make_hanoi_check},
-        StateCheckKind{"transporte", make_transporte_check},
+        StateCheckKind{"menu", make_menu_check, CheckedAt::key_reads},
+        StateCheckKind{"travessia", make_travessia_check, CheckedAt::changed_screens},
+        StateCheckKind{"divisao", make_divisao_check, CheckedAt::changed_screens},
+        StateCheckKind{"conflito", make_conflito_check, CheckedAt::changed_screens},
+        StateCheckKind{"hanoi", make_hanoi_check, CheckedAt::changed_screens},
+        StateCheckKind{"transporte", make_transporte_check, CheckedAt::changed_screens},
     };
     return kChecks;
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,9 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-int screen_top(int row) { return 4 * row - 1; }
-int screen_bottom(int row) { return 4 * row + 2; }
+constexpr int screen_top(int row) { return 4 * row - 1; }
+constexpr int screen_bottom(int row) { return 4 * row + 2; }
+constexpr std::size_t kBoardScreenRows = screen_bottom(kBoardRows) - screen_top(1) + 1;
 int screen_left(int column) { return 8 * column + 11; }
 int screen_right(int column) { return 8 * column + 18; }
 
@@ -90,11 +92,13 @@ public:
             return "the cursor stands at row " + std::to_string(screen.cursor_row()) + ", column " +
                    std::to_string(screen.cursor_column()) + ", on no board cell";
         }
-        std::string fault = read_board(screen);
-        if (!fault.empty()) {
-            return fault;
+        if (!board_unchanged(screen)) {
+            board_fault_ = read_board(screen);
         }
-        fault = judge_pieces(cursor_row, cursor_column);
+        if (!board_fault_.empty()) {
+            return board_fault_;
+        }
+        std::string fault = judge_pieces(cursor_row, cursor_column);
         if (!fault.empty()) {
             return fault;
         }
@@ -115,9 +119,20 @@ private:
                         " - MOVER    SPACE - AGARRAR    ESC - ABORTAR");
     }
 
+    // True if no row of the board has changed since it was last read; notes the rows' revisions.
+    bool board_unchanged(const ScreenBuffer& screen) {
+        std::array<std::uint32_t, kBoardScreenRows> revisions{};
+        for (std::size_t i = 0; i < revisions.size(); ++i) {
+            revisions[i] = screen.row_revision(screen_top(1) + static_cast<int>(i));
+        }
+        const bool unchanged = board_revisions_ == revisions;
+        board_revisions_ = revisions;
+        return unchanged;
+    }
+
     // Splits the board area into free outlines, one held block and empty cells, each cell once.
     std::string read_board(const ScreenBuffer& screen) {
-        free_.clear();
+        pieces_.clear();
         held_.clear();
         empty_cells_ = 0;
         std::array<std::array<bool, kBoardColumns + 1>, kBoardRows + 1> covered{};
@@ -161,7 +176,7 @@ private:
             if (!shows_outline(screen, rect)) {
                 return std::nullopt;
             }
-            free_.push_back(rect);
+            pieces_.push_back(rect);
             return rect;
         }
         if (corner == kBlock) {
@@ -176,6 +191,7 @@ private:
             if (!area_holds(screen, rect, [](int, int) { return kBlock; })) {
                 return std::nullopt;
             }
+            pieces_.push_back(rect);
             held_.push_back(rect);
             return rect;
         }
@@ -187,10 +203,8 @@ private:
     }
 
     [[nodiscard]] std::string judge_pieces(int cursor_row, int cursor_column) const {
-        std::vector<Rect> pieces = free_;
-        pieces.insert(pieces.end(), held_.begin(), held_.end());
         std::array<int, 4> shapes{};  // 1 x 1, 1 x 2, 2 x 1, 2 x 2
-        for (const Rect& piece : pieces) {
+        for (const Rect& piece : pieces_) {
             if (piece.height() > 2 || piece.width() > 2) {
                 return "a piece of " + std::to_string(piece.height()) + " x " +
                        std::to_string(piece.width()) + " cells";
@@ -198,7 +212,7 @@ private:
             ++shapes[static_cast<std::size_t>((piece.height() - 1) * 2 + piece.width() - 1)];
         }
         if (shapes != std::array<int, 4>{2, 2, 4, 1} || empty_cells_ != 2) {
-            return "the board shows " + std::to_string(pieces.size()) + " pieces of the wrong shapes and " +
+            return "the board shows " + std::to_string(pieces_.size()) + " pieces of the wrong shapes and " +
                    std::to_string(empty_cells_) + " empty cells";
         }
         if (held_.size() > 1) {
@@ -208,16 +222,19 @@ private:
                                   cursor_column < held_[0].left || cursor_column > held_[0].right)) {
             return "the cursor left the piece it holds";
         }
-        const auto home = std::ranges::find(pieces, Rect{3, 4, 4, 5});
-        if (home != pieces.end()) {
+        if (std::ranges::find(pieces_, Rect{3, 4, 4, 5}) != pieces_.end()) {
             return "the big square is home and the board still waits for a key";
         }
         return {};
     }
 
-    std::vector<Rect> free_;
+    // Every piece on the board, free or held, and the held ones again; kept to reuse their room.
+    std::vector<Rect> pieces_;
     std::vector<Rect> held_;
     int empty_cells_ = 0;
+    // The board as it was last read: its rows' revisions and what was wrong with it.
+    std::optional<std::array<std::uint32_t, kBoardScreenRows>> board_revisions_;
+    std::string board_fault_;
 };
 
 }  // namespace

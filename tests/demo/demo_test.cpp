@@ -154,7 +154,9 @@ TEST_P(HandOver, APersonsKeyStartsTheProgramAfreshForThem) {
     EXPECT_FALSE(run_scripted(fresh).ended);
     const ScreenBuffer& screen = showcase.platform.buffer();
     EXPECT_EQ(showcase.platform.rows(), fresh.rows());
-    EXPECT_TRUE(std::ranges::equal(screen.cells(), fresh.buffer().cells()));
+    for (int row = 0; row < kScreenRows; ++row) {
+        EXPECT_TRUE(std::ranges::equal(screen.row_cells(row), fresh.buffer().row_cells(row))) << row;
+    }
     EXPECT_EQ(screen.cursor_row(), fresh.buffer().cursor_row());
     EXPECT_EQ(screen.cursor_column(), fresh.buffer().cursor_column());
     EXPECT_TRUE(sound_on);

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace crendox {
 namespace {
 
@@ -80,4 +87,97 @@ TEST(ScreenBuffer, ClearFillsWithTheCurrentPaperAndHomesTheCursor) {
 }
 
 }  // namespace
+
+// Which rows count a change after an action on a screen that shows "menu" on row 2.
+struct RevisionCase {
+    std::string_view action;
+    std::function<void(ScreenBuffer&)> act;
+    std::vector<int> changed_rows;
+};
+
+std::vector<int> all_rows() {
+    std::vector<int> rows(kScreenRows);
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
+}
+
+TEST(ScreenBuffer, CountsAChangeOnlyForTheRowsWhoseCellsChange) {
+    const std::vector<RevisionCase> cases{
+        {"a new glyph",
+         [](ScreenBuffer& s) {
+             s.move_cursor(1, 5);
+             s.write('x');
+         },
+         {4}},
+        {"the glyph already there",
+         [](ScreenBuffer& s) {
+             s.move_cursor(1, 3);
+             s.write("menu");
+         },
+         {}},
+        {"the same glyph in another ink",
+         [](ScreenBuffer& s) {
+             s.set_ink(14);
+             s.move_cursor(1, 3);
+             s.write('m');
+         },
+         {2}},
+        {"text across a row's end",
+         [](ScreenBuffer& s) {
+             s.move_cursor(79, 7);
+             s.write("abc");
+         },
+         {6, 7}},
+        {"a cursor move and new colours",
+         [](ScreenBuffer& s) {
+             s.move_cursor(9, 9);
+             s.set_paper(3);
+         },
+         {}},
+        {"a clear", [](ScreenBuffer& s) { s.clear(); }, {2}},
+        {"a clear in another paper",
+         [](ScreenBuffer& s) {
+             s.set_paper(1);
+             s.clear();
+         },
+         all_rows()},
+        {"a scroll",
+         [](ScreenBuffer& s) {
+             s.move_cursor(1, 25);
+             s.line_break();
+         },
+         all_rows()},
+    };
+    for (const RevisionCase& c : cases) {
+        ScreenBuffer screen;
+        screen.move_cursor(1, 3);
+        screen.write("menu");
+        std::vector<std::uint32_t> before;
+        for (int row = 0; row < kScreenRows; ++row) {
+            before.push_back(screen.row_revision(row));
+        }
+        c.act(screen);
+        std::vector<int> changed;
+        for (int row = 0; row < kScreenRows; ++row) {
+            if (screen.row_revision(row) != before[static_cast<std::size_t>(row)]) {
+                changed.push_back(row);
+            }
+        }
+        EXPECT_EQ(changed, c.changed_rows) << c.action;
+    }
+}
+
+TEST(ScreenBuffer, KeepsEveryRowInPlaceOverManyScrolls) {
+    ScreenBuffer screen;
+    for (int line = 0; line < 60; ++line) {
+        screen.write("line " + std::to_string(line));
+        screen.line_break();
+    }
+    for (int row = 0; row < kScreenRows - 1; ++row) {
+        EXPECT_EQ(screen.row_text(row), "line " + std::to_string(36 + row));
+    }
+    EXPECT_EQ(screen.row_text(kScreenRows - 1), "");
+    EXPECT_EQ(screen.row_cells(kScreenRows - 2)[5].glyph, '5');
+}
+
 }  // namespace crendox

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-
-#include "frontends/common/pc_keyboard.h"
+#include <string>
+#include <utility>
 
 namespace crendox {
 
@@ -70,17 +70,47 @@ std::optional<PcKeyOf> numbered_function_key(std::uint32_t key) {
                    kFunctionKeyModifiers.at(dozen)};
 }
 
-std::optional<PcKeyOf> pc_key_of(std::uint32_t key) {
+// The terminal description's names of the cursor and editing keys with modifiers: the key's
+// name, then a digit for what is held (none: Shift, 3 Alt, 4 Alt+Shift, 5 Ctrl, 6 Ctrl+Shift,
+// 7 Ctrl+Alt, 8 all three); the PC counts the strongest.
+constexpr std::array<std::pair<const char*, PcKey>, 10> kModifiedKeyNames{{
+    {"kUP", PcKey::up},
+    {"kDN", PcKey::down},
+    {"kLFT", PcKey::left},
+    {"kRIT", PcKey::right},
+    {"kHOM", PcKey::home},
+    {"kEND", PcKey::end},
+    {"kPRV", PcKey::page_up},
+    {"kNXT", PcKey::page_down},
+    {"kIC", PcKey::insert},
+    {"kDC", PcKey::del},
+}};
+constexpr std::array<std::pair<const char*, PcModifier>, 7> kModifierSuffixes{{
+    {"", PcModifier::shift},
+    {"3", PcModifier::alt},
+    {"4", PcModifier::alt},
+    {"5", PcModifier::ctrl},
+    {"6", PcModifier::ctrl},
+    {"7", PcModifier::alt},
+    {"8", PcModifier::alt},
+}};
+
+std::optional<PcKeyOf> pc_key_of(std::uint32_t key, std::span<const RuntimeKey> runtime_keys) {
     if (auto f_key = numbered_function_key(key)) {
         return f_key;
     }
     const auto* found = std::find_if(kNamedKeys.begin(), kNamedKeys.end(),
                                      [key](const PcKeyOf& entry) { return entry.key == key; });
-    return found == kNamedKeys.end() ? std::nullopt : std::optional<PcKeyOf>(*found);
+    if (found != kNamedKeys.end()) {
+        return *found;
+    }
+    const auto runtime = std::ranges::find(runtime_keys, key, &RuntimeKey::code);
+    return runtime == runtime_keys.end() ? std::nullopt
+                                         : std::optional<PcKeyOf>({key, runtime->pc_key, runtime->modifier});
 }
 
-std::string key_code_bytes(std::uint32_t key) {
-    const auto pc_key = pc_key_of(key);
+std::string key_code_bytes(std::uint32_t key, std::span<const RuntimeKey> runtime_keys) {
+    const auto pc_key = pc_key_of(key, runtime_keys);
     return pc_key ? named_key_bytes(pc_key->pc_key, pc_key->modifier) : std::string{};
 }
 
@@ -98,15 +128,19 @@ std::string character_bytes(std::uint32_t code) {
     return byte ? std::string{static_cast<char>(*byte)} : std::string{};
 }
 
-std::string key_bytes(const TerminalKey& key) {
-    return key.is_key_code ? key_code_bytes(key.code) : character_bytes(key.code);
+std::string key_bytes(const TerminalKey& key, std::span<const RuntimeKey> runtime_keys) {
+    return key.is_key_code ? key_code_bytes(key.code, runtime_keys) : character_bytes(key.code);
 }
 
 bool is_character(const TerminalKey& key, std::uint32_t code) { return !key.is_key_code && key.code == code; }
 
-// Alt with a key of the rows, as the terminal sends it: ESC, then the key's character.
+// Alt with a key of the rows or with Backspace, as the terminal sends it: ESC, then the key's
+// character (DEL for Backspace, which the terminal library may have named KEY_BACKSPACE).
 std::string alt_bytes(const TerminalKey& key) {
-    if (key.is_key_code || key.code > 0x7f) {
+    if (is_character(key, kDelete) || (key.is_key_code && key.code == KEY_BACKSPACE)) {
+        return named_key_bytes(PcKey::backspace, PcModifier::alt);
+    }
+    if (key.is_key_code || key.code > kDelete) {
         return {};
     }
     return alt_key_bytes(static_cast<char>(key.code));
@@ -125,7 +159,25 @@ std::size_t end_of_control_sequence(std::span<const TerminalKey> burst, std::siz
 
 }  // namespace
 
-std::string pc_key_bytes(std::span<const TerminalKey> burst) {
+std::vector<RuntimeKey> modified_key_codes() {
+    std::vector<RuntimeKey> found;
+    for (const auto& [name, pc_key] : kModifiedKeyNames) {
+        for (const auto& [suffix, modifier] : kModifierSuffixes) {
+            const std::string capability = std::string(name) + suffix;
+            // tigetstr gives (char*)-1 for a name that is no string capability.
+            const char* sequence = tigetstr(capability.c_str());
+            if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) {  // NOLINT
+                continue;
+            }
+            if (const int code = key_defined(sequence); code > 0) {
+                found.push_back({static_cast<std::uint32_t>(code), pc_key, modifier});
+            }
+        }
+    }
+    return found;
+}
+
+std::string pc_key_bytes(std::span<const TerminalKey> burst, std::span<const RuntimeKey> runtime_keys) {
     std::string bytes;
     std::size_t at = 0;
     while (at < burst.size()) {
@@ -142,7 +194,7 @@ std::string pc_key_bytes(std::span<const TerminalKey> burst) {
                 continue;
             }
         }
-        bytes += key_bytes(key);
+        bytes += key_bytes(key, runtime_keys);
         ++at;
     }
     return bytes;

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "frontends/common/pc_keyboard.h"
 
 namespace crendox {
 
@@ -13,10 +16,23 @@ struct TerminalKey {
     std::uint32_t code = 0;
 };
 
+// A key code the terminal library makes up when it starts, for a key that only the terminal's
+// description names, such as kUP5 for Ctrl+Up: the PC key it stands for and its modifier.
+struct RuntimeKey {
+    std::uint32_t code = 0;
+    PcKey pc_key = PcKey::up;
+    PcModifier modifier = PcModifier::none;
+};
+
+// The codes that this terminal gives to the cursor and editing keys pressed with Shift, Ctrl or
+// Alt; asks the terminal library, so only once it has started.
+[[nodiscard]] std::vector<RuntimeKey> modified_key_codes();
+
 // The bytes a PC keyboard gives for the events that arrived together: extended keys as 0 then
-// their scan code, Alt+letter as 0 then the letter key's scan code (an ESC with the letter right
-// behind it), typed accented letters as their code page 437 byte. Keys a PC has no code for
-// give nothing.
-[[nodiscard]] std::string pc_key_bytes(std::span<const TerminalKey> burst);
+// their scan code (`runtime_keys` add the ones with modifiers), Alt+letter as 0 then the letter
+// key's scan code (an ESC with the letter right behind it, and ESC with DEL is Alt+Backspace),
+// typed accented letters as their code page 437 byte. Keys a PC has no code for give nothing.
+[[nodiscard]] std::string pc_key_bytes(std::span<const TerminalKey> burst,
+                                       std::span<const RuntimeKey> runtime_keys = {});
 
 }  // namespace crendox

@@ -115,6 +115,7 @@ Terminal::Terminal() : terminal_(take_over_terminal()) {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(kEscapeDelayMs);
+    modified_keys_ = modified_key_codes();
     typeahead(-1);  // keys typed ahead must not cut a frame short
     stop_flow_control();
     def_prog_mode();
@@ -293,7 +294,7 @@ void Terminal::take_typed_keys() {
             burst.push_back({status == KEY_CODE_YES, static_cast<std::uint32_t>(code)});
         }
     }
-    for (const char byte : pc_key_bytes(burst)) {
+    for (const char byte : pc_key_bytes(burst, modified_keys_)) {
         keys_.push_back(static_cast<std::uint8_t>(byte));
     }
 }

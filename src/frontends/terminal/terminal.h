@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
+#include <vector>
 
 #include "demo/demo.h"
 #include "frontends/common/real_clock.h"
+#include "frontends/terminal/pc_keys.h"
 #include "platform/platform.h"
 
 struct screen;  // the terminal library's, kept out of this header
@@ -64,6 +66,7 @@ private:
     RealClock clock_;
     ::screen* terminal_ = nullptr;
     std::deque<std::uint8_t> keys_;
+    std::vector<RuntimeKey> modified_keys_;
     std::array<Cell, static_cast<std::size_t>(kScreenRows* kScreenColumns)> shown_{};
     bool shown_valid_ = false;
     bool changed_ = true;

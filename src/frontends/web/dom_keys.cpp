@@ -52,14 +52,37 @@ std::optional<PcKey> pc_key_of(std::string_view name) {
     return std::nullopt;
 }
 
+// Ctrl and Alt are the browser's, but with the cursor and editing keys, and Alt with Backspace,
+// which are the program's as in the other front ends (the page then keeps them from the browser).
+bool for_the_program(PcKey key, PcModifier modifier) {
+    const bool cursor_or_editing = key >= PcKey::up && key <= PcKey::del;
+    return modifier == PcModifier::none || modifier == PcModifier::shift || cursor_or_editing ||
+           (key == PcKey::backspace && modifier == PcModifier::alt);
+}
+
+// The one modifier that counts on a PC: Alt before Ctrl, Ctrl before Shift.
+PcModifier modifier_of(DomModifiers modifiers) {
+    if (modifiers.alt) {
+        return PcModifier::alt;
+    }
+    if (modifiers.ctrl) {
+        return PcModifier::ctrl;
+    }
+    return modifiers.shift ? PcModifier::shift : PcModifier::none;
+}
+
 }  // namespace
 
 std::string pc_key_bytes(std::string_view key, DomModifiers modifiers) {
-    if (modifiers.ctrl || modifiers.alt || modifiers.meta) {
+    if (modifiers.meta) {
         return {};
     }
+    const PcModifier modifier = modifier_of(modifiers);
     if (const auto pc_key = pc_key_of(key)) {
-        return named_key_bytes(*pc_key, modifiers.shift ? PcModifier::shift : PcModifier::none);
+        return for_the_program(*pc_key, modifier) ? named_key_bytes(*pc_key, modifier) : std::string{};
+    }
+    if (modifiers.ctrl || modifiers.alt) {
+        return {};
     }
     // Any other value that is one character is the character typed; longer ones name keys
     // such as Shift that give nothing.

@@ -16,7 +16,9 @@ struct DomModifiers {
 // The bytes a PC keyboard would put in its buffer for a browser key press, named by the
 // event's `key` value ("ArrowUp", "Enter", "a", "ç"): an extended key is 0 then its scan code, a
 // typed character its code page 437 byte.
-// Empty for presses left to the browser, whose shortcuts the game needs none of.
+// Ctrl and Alt count only with the cursor and editing keys (and Alt with Backspace); the other
+// presses with them, and all with Meta, are left to the browser, whose shortcuts the game needs
+// none of, and give nothing.
 [[nodiscard]] std::string pc_key_bytes(std::string_view key, DomModifiers modifiers);
 
 }  // namespace crendox

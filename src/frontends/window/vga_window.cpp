@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -46,13 +47,11 @@ bool gl_draws_in_software(SDL_Renderer* renderer) {
 // Without a render node there is no GPU to draw with, and GL would only load a rasteriser.
 bool has_render_node() {
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-        if (entry.path().filename().string().rfind("renderD", 0) == 0 &&
-            access(entry.path().c_str(), R_OK | W_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
+    const std::filesystem::directory_iterator devices("/dev/dri", error);
+    return std::any_of(begin(devices), end(devices), [](const std::filesystem::directory_entry& entry) {
+        return entry.path().filename().string().rfind("renderD", 0) == 0 &&
+               access(entry.path().c_str(), R_OK | W_OK) == 0;
+    });
 }
 
 void prefer_software_renderer() {

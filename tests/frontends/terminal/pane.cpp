@@ -1,6 +1,7 @@
 #include "pane.h"
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 
@@ -98,7 +99,38 @@ bool eventually(const std::function<bool()>& condition) {
 
 bool has_tmux() { return run("command -v tmux").status == 0; }
 
+// Reading what crendox waits in takes the right to trace it, which the kernel's Yama module
+// (ptrace_scope 1, the default of several distributions) grants only to an ancestor. The tmux
+// server leaves its parent to run on its own, and a subreaper is where such orphans land, so
+// the test becomes the server's parent and crendox's ancestor.
+void become_subreaper() {
+    if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
+        throw std::runtime_error("prctl(PR_SET_CHILD_SUBREAPER)");
+    }
+}
+
+bool descends_from(pid_t descendant, pid_t ancestor) {
+    for (pid_t process = descendant; process > 1;) {
+        // The parent is the second field after the command, whose name may hold blanks.
+        const std::string stat = read_file(fs::path("/proc") / std::to_string(process) / "stat");
+        const std::size_t name_end = stat.rfind(')');
+        if (name_end == std::string::npos) {
+            return false;
+        }
+        std::istringstream fields(stat.substr(name_end + 1));
+        std::string state;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        if (parent == ancestor) {
+            return true;
+        }
+        process = parent;
+    }
+    return false;
+}
+
 CrendoxPane::CrendoxPane(const Outset& outset) {
+    become_subreaper();
     std::string pattern = (fs::temp_directory_path() / "crendox-pane-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp");
@@ -117,6 +149,9 @@ CrendoxPane::CrendoxPane(const Outset& outset) {
 CrendoxPane::~CrendoxPane() {
     tmux("kill-server");
     fs::remove_all(folder_);
+    // As a subreaper the test collects what has ended of the server and its panes.
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
 }
 
 Command CrendoxPane::tmux(const std::string& arguments) const {

@@ -28,6 +28,12 @@ bool eventually(const std::function<bool()>& condition);
 
 bool has_tmux();
 
+// Makes this process the parent of the processes its children leave behind, such as a tmux server.
+void become_subreaper();
+
+// True if `ancestor` is among the parents of `descendant`, up to the first process.
+bool descends_from(pid_t descendant, pid_t ancestor);
+
 enum class StandardOutput { terminal, closed, pipe };
 
 // The silent audio driver keeps the tests quiet on a machine with a sound card, and it makes

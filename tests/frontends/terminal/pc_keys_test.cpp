@@ -58,10 +58,24 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"TwoEscapes", {kEsc, kEsc}, "\x1b\x1b"},
         KeyCase{"EscapeThenArrow", {kEsc, key(KEY_UP)}, "\x1b\0H"s},
         KeyCase{"EscapeThenTilde", {kEsc, ch('~')}, "\x1b~"},
+        KeyCase{"AltBackspaceAsEscapeDelete", {kEsc, ch(0x7f)}, "\0\x0e"s},
+        KeyCase{"AltBackspaceAsEscapeBackspaceKey", {kEsc, key(KEY_BACKSPACE)}, "\0\x0e"s},
         KeyCase{"UnknownControlSequenceDropped",
                 {kEsc, ch('['), ch('1'), ch(';'), ch('3'), ch('A'), ch('x')},
                 "x"}),
     [](const testing::TestParamInfo<KeyCase>& key_case) { return std::string(key_case.param.name); });
+
+// Codes the terminal library makes up at run time mean a key only once the terminal's
+// description has named them; the same code with another meaning on another terminal.
+TEST(PcKeys, RuntimeKeyCodesGiveTheKeyTheTerminalNamedThem) {
+    constexpr std::uint32_t kMadeUp = KEY_MAX + 7;
+    const std::vector<RuntimeKey> ctrl_up{{kMadeUp, PcKey::up, PcModifier::ctrl}};
+    const std::vector<RuntimeKey> alt_del{{kMadeUp, PcKey::del, PcModifier::alt}};
+    const std::vector<TerminalKey> burst{key(kMadeUp), ch('s')};
+    EXPECT_EQ(pc_key_bytes(burst), "s");
+    EXPECT_EQ(pc_key_bytes(burst, ctrl_up), "\0\x8ds"s);
+    EXPECT_EQ(pc_key_bytes(burst, alt_del), "\0\xa3s"s);
+}
 
 }  // namespace
 }  // namespace crendox

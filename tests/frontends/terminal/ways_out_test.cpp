@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <ostream>
@@ -28,6 +29,19 @@ TEST_F(WaysOut, ZeroAtTheMenuEndsWithStatusZero) {
     pane.send("0");
     EXPECT_EQ(pane.exit_status(), 0);
     expect_terminal_given_back(pane, {kSilentAudioNote});
+}
+
+// Where the kernel lets only an ancestor read what a process waits in, as Yama's ptrace_scope 1
+// does, the tests that watch crendox's key reads and waits need it below them.
+TEST_F(WaysOut, CrendoxRunsBelowTheTestThatWatchesIt) {
+    const CrendoxPane pane;
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(pane.reach_menu());
+    EXPECT_TRUE(descends_from(pane.crendox_pid(), getpid()));
+    EXPECT_TRUE(eventually([&] { return pane.in_key_read(); }));
+    EXPECT_FALSE(descends_from(getpid(), pane.crendox_pid()));
+    pane.send("0");
+    EXPECT_EQ(pane.exit_status(), 0);
 }
 
 TEST_F(WaysOut, TheFinaleAfterAllFiveProblemsEndsWithStatusZero) {

@@ -354,10 +354,17 @@ async function demoHandsOver(page, url) {
     }
 }
 
-// With the network cut, a reload brings the opening page from the files the page's worker stored.
+// The browser can install the page as an app; with the network cut, a reload brings the opening
+// page from the files the page's worker stored.
 async function playOffline(page, server) {
     await until("the page's files to be stored", () => page.evaluate(
         "navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller !== null)"));
+    const manifest = await page.send("Page.getAppManifest");
+    const { installabilityErrors } = await page.send("Page.getInstallabilityErrors");
+    const faults = [...manifest.errors.map((error) => error.message), ...installabilityErrors.map((error) => error.errorId)];
+    if (faults.length > 0) {
+        throw new Error(`the browser cannot install the page: ${faults.join("; ")}`);
+    }
     await page.type("s");
     await page.waitForText("QUERES COR?");
     await page.send("Network.enable");
@@ -533,7 +540,7 @@ async function main() {
         console.log(`load to first frame: ${firstFrameMs.toFixed(0)} ms; sound ${sound}, ${heardMs.toFixed(0)} ms heard`);
         console.log("the page played from its first question to its end page and again");
         await playOffline(page, server);
-        console.log("with the network cut, a reload brought the opening page from the stored files");
+        console.log("the page can be installed, and with the network cut a reload brought it from the stored files");
         await demoHandsOver(page, url);
         console.log("the demo played by itself and handed the page over at a key");
         await playOnAPhone(page, url, options);

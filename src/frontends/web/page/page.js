@@ -383,7 +383,7 @@ const crendoxPage = (() => {
             event.preventDefault();
             release();
             button.classList.add("held");
-            held = { button, timer: null };
+            held = { button, timer: null, pointerId: event.pointerId };
             tap(button);
             if (button.hasAttribute("data-repeats")) {
                 const again = () => {
@@ -411,8 +411,13 @@ const crendoxPage = (() => {
             });
             pad.addEventListener("contextmenu", (event) => event.preventDefault());
         }
+        // A finger lifted from another key leaves this one held; leaving the page lets go of all.
         for (const end of ["pointerup", "pointercancel", "blur"]) {
-            window.addEventListener(end, release);
+            window.addEventListener(end, (event) => {
+                if (held && (event.pointerId === undefined || event.pointerId === held.pointerId)) {
+                    release();
+                }
+            });
         }
         toggle.addEventListener("click", () => {
             show(toggle.getAttribute("aria-pressed") !== "true");
@@ -427,12 +432,21 @@ const crendoxPage = (() => {
         const whole = document.getElementById("screen-text");
         const news = document.getElementById("screen-news");
         let shown = "";
+        // What the copies cost the program's key waits, for the page's benchmark.
+        const cost = { updates: 0, ms: 0 };
 
         function spoken(row) {
             return row.replace(/[\u2500-\u259F]+/g, " ").replace(/\s+/g, " ").trim();
         }
 
         function keyWait() {
+            const started = performance.now();
+            copy();
+            cost.updates += 1;
+            cost.ms += performance.now() - started;
+        }
+
+        function copy() {
             const text = screenText();
             if (text === shown) {
                 return;
@@ -445,7 +459,7 @@ const crendoxPage = (() => {
                 .filter((row) => row !== "").join("\n");
         }
 
-        return { keyWait };
+        return { keyWait, cost: () => ({ ...cost }) };
     })();
 
     function programEnded(exitCode) {
@@ -502,6 +516,7 @@ const crendoxPage = (() => {
             sound: () => speaker.state(),
             soundHeardMs: () => speaker.heardMs(),
             soundAsleep: () => speaker.asleep(),
+            readerCost: () => reader.cost(),
         }),
     });
 
