@@ -103,6 +103,13 @@ public:
 
     [[nodiscard]] pid_t pid() const { return pid_; }
     [[nodiscard]] const PseudoTerminal& terminal() const { return terminal_; }
+    // Leaves by the menu's 0: the milliseconds from the key to the program's exit.
+    [[nodiscard]] double leave() {
+        const std::int64_t pressed = terminal_.type("0");
+        wait_for_exit(pid_);
+        pid_ = -1;
+        return static_cast<double>(monotonic_ns() - pressed) / kNsPerMs;
+    }
 
 private:
     PseudoTerminal terminal_;
@@ -152,6 +159,18 @@ ClicksAtTheSink time_clicks_at_the_sink(const std::string& binary, const ToTheMe
         return {{}, {}, "crendox did not reach the menu"};
     }
     return time_clicks(monitor, rounds, [&] { return crendox.terminal().type("x"); });
+}
+
+Leaving time_to_leave(const std::string& binary, const ToTheMenu& way, int runs) {
+    Leaving leaving;
+    for (int run = 0; run < runs; ++run) {
+        CrendoxAtTheMenu crendox(binary, way);
+        if (crendox.pid() < 0) {
+            return {{}, "crendox did not reach the menu"};
+        }
+        leaving.runs_ms.push_back(crendox.leave());
+    }
+    return leaving;
 }
 
 }  // namespace crendox::bench

@@ -75,4 +75,13 @@ class SinkMonitor;
 [[nodiscard]] ClicksAtTheSink time_window_clicks_at_the_sink(const std::string& binary, const ToTheMenu& way,
                                                              SinkMonitor& monitor, int rounds);
 
+// From the key 0 at the menu, once the silence has closed the audio device and its click opens it
+// again, to the program's exit, over several runs; `why_not` is set when it could not be timed here.
+struct Leaving {
+    std::vector<double> runs_ms;
+    std::string why_not;
+};
+[[nodiscard]] Leaving time_to_leave(const std::string& binary, const ToTheMenu& way, int runs);
+[[nodiscard]] Leaving time_window_to_leave(const std::string& binary, const ToTheMenu& way, int runs);
+
 }  // namespace crendox::bench

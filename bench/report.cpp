@@ -409,14 +409,15 @@ struct ServerRows {
                      format("at most %d MB", memory_goal_mb)},
           click_open{at("key to the click's first sample at the sink's monitor, device open"),
                      "at most 20 ms"},
-          click_after_close{at("the first click after the device closed, extra delay"), "at most 5 ms"} {}
+          click_after_close{at("the first click after the device closed, extra delay"), "at most 5 ms"},
+          leave{at("key 0 at the menu, its click reopening the device, to the exit"), "at most 100 ms"} {}
 
     [[nodiscard]] std::string at(const std::string& figure) const {
         return "sound server, " + name + ", " + figure;
     }
     [[nodiscard]] std::vector<Row*> all() {
-        return {&cpu_on,    &cpu_off,    &wakeups_on, &wakeups_off,
-                &memory_on, &memory_off, &click_open, &click_after_close};
+        return {&cpu_on,     &cpu_off,    &wakeups_on,        &wakeups_off, &memory_on,
+                &memory_off, &click_open, &click_after_close, &leave};
     }
 
     std::string name;
@@ -430,6 +431,7 @@ struct ServerRows {
     Row memory_off;
     Row click_open;
     Row click_after_close;
+    Row leave;
 };
 
 void fill_idle_rows(const AtTheMenu& menu, Row& cpu, Row& wakeups, Row& memory,
@@ -467,12 +469,27 @@ void fill_click_rows(const ClicksAtTheSink& clicks, Row& open, Row& after_close)
     after_close.verdict = verdict_of(extra <= 5.0);
 }
 
+void fill_leave_row(const Leaving& leaving, Row& row) {
+    if (!leaving.why_not.empty()) {
+        throw std::runtime_error(leaving.why_not);
+    }
+    std::string runs;
+    for (const double run : leaving.runs_ms) {
+        runs += format(" %.1f", run);
+    }
+    note("runs (ms):" + runs);
+    row.measured = format("worst %.1f ms (median %.1f, %zu runs)", worst_of(leaving.runs_ms),
+                          median_of(leaving.runs_ms), leaving.runs_ms.size());
+    row.verdict = verdict_of(worst_of(leaving.runs_ms) <= 100.0);
+}
+
 // On the bench's own sound server with its null sink, where players are: at the menu once the
 // silence has closed the audio device (sound on) and after a no to the sound, and the clicks.
 void measure_on_the_sound_server(Report& report, ServerRows& terminal, ServerRows& window) {
     // The silence that closes the device, and the device's own play-out, with some to spare.
     constexpr int kSettleMs = 5000;
     constexpr int kClickRounds = 8;
+    constexpr int kLeaveRuns = 3;
     std::printf("A private sound server (pulseaudio with a null sink, in a temporary folder):\n");
     const PrivateSoundServer server;
     if (!server.why_not().empty()) {
@@ -503,6 +520,8 @@ void measure_on_the_sound_server(Report& report, ServerRows& terminal, ServerRow
                 fill_click_rows(time_clicks_at_the_sink(CRENDOX_BINARY, sound_on, monitor, kClickRounds),
                                 terminal.click_open, terminal.click_after_close);
             });
+    measure("crendox, left by the menu's 0 after the silence:", {&terminal.leave},
+            [&] { fill_leave_row(time_to_leave(CRENDOX_BINARY, sound_on, kLeaveRuns), terminal.leave); });
     const auto window_at_the_menu = [&](const ToTheMenu& way) {
         const WindowAtTheMenu figures =
             measure_window_at_the_menu(CRENDOX_WINDOW_BINARY, kIdleSeconds, {{}, WindowSetUp{}.screen, way});
@@ -528,6 +547,9 @@ void measure_on_the_sound_server(Report& report, ServerRows& terminal, ServerRow
                     time_window_clicks_at_the_sink(CRENDOX_WINDOW_BINARY, sound_on, monitor, kClickRounds),
                     window.click_open, window.click_after_close);
             });
+    measure("crendox-window, left by the menu's 0 after the silence:", {&window.leave}, [&] {
+        fill_leave_row(time_window_to_leave(CRENDOX_WINDOW_BINARY, sound_on, kLeaveRuns), window.leave);
+    });
     if (terminal.memory_off.verdict == Verdict::miss) {
         report.explain(format(
             "Resident memory with the sound off: SDL is unloaded, but the sound server's client library "
@@ -644,6 +666,7 @@ int main() {
                   &terminal_on_server.memory_off,
                   &terminal_on_server.click_open,
                   &terminal_on_server.click_after_close,
+                  &terminal_on_server.leave,
                   &window_on_server.cpu_on,
                   &window_on_server.cpu_off,
                   &window_on_server.wakeups_on,
@@ -652,6 +675,7 @@ int main() {
                   &window_on_server.memory_off,
                   &window_on_server.click_open,
                   &window_on_server.click_after_close,
+                  &window_on_server.leave,
                   &device_use});
     return 0;
 }

@@ -115,6 +115,13 @@ public:
         x_.type(key);
         return now;
     }
+    // Leaves by the menu's 0: the milliseconds from the key to the program's exit.
+    [[nodiscard]] double leave() {
+        const std::int64_t pressed = press("0");
+        wait_for_exit(pid_);
+        pid_ = -1;
+        return static_cast<double>(monotonic_ns() - pressed) / 1e6;
+    }
 
 private:
     VirtualDisplay display_;
@@ -145,6 +152,18 @@ ClicksAtTheSink time_window_clicks_at_the_sink(const std::string& binary, const 
         return {{}, {}, window.why_not()};
     }
     return time_clicks(monitor, rounds, [&] { return window.press("x"); });
+}
+
+Leaving time_window_to_leave(const std::string& binary, const ToTheMenu& way, int runs) {
+    Leaving leaving;
+    for (int run = 0; run < runs; ++run) {
+        WindowAtMenu window(binary, {{}, WindowSetUp{}.screen, way});
+        if (!window.why_not().empty()) {
+            return {{}, window.why_not()};
+        }
+        leaving.runs_ms.push_back(window.leave());
+    }
+    return leaving;
 }
 
 }  // namespace crendox::bench

@@ -16,4 +16,8 @@ ClicksAtTheSink time_window_clicks_at_the_sink(const std::string& /*binary*/, co
     return {{}, {}, kNotBuilt};
 }
 
+Leaving time_window_to_leave(const std::string& /*binary*/, const ToTheMenu& /*way*/, int /*runs*/) {
+    return {{}, kNotBuilt};
+}
+
 }  // namespace crendox::bench
