@@ -24,13 +24,7 @@ std::array<char, 64> key_name{};  // NOLINT(cppcoreguidelines-avoid-non-const-gl
 EM_JS(void, page_program_ended, (int exit_code), { crendoxPage.programEnded(exit_code); });
 EM_JS(int, page_address_has, (const char* name),
       { return new URLSearchParams(location.search).has(UTF8ToString(name)); });
-// The page opens afresh for the person, at the same address without the demo.
-EM_JS(void, page_leave_demo, (), {
-    const address = new URL(location.href);
-    address.searchParams.delete("demo");
-    address.searchParams.delete("loop");
-    location.replace(address.href);
-});
+EM_JS(void, page_leave_demo, (), { crendoxPage.playAsPerson(); });
 
 // Exception catching is left out of this build, so the demo cannot be unwound: the page is
 // replaced instead, and the program waits for that.

@@ -462,6 +462,14 @@ const crendoxPage = (() => {
         return { keyWait, cost: () => ({ ...cost }) };
     })();
 
+    // The page afresh for a person, at the same address without the demo.
+    function playAsPerson() {
+        const address = new URL(location.href);
+        address.searchParams.delete("demo");
+        address.searchParams.delete("loop");
+        location.replace(address.href);
+    }
+
     function programEnded(exitCode) {
         ended = true;
         document.getElementById("program").hidden = true;
@@ -490,7 +498,7 @@ const crendoxPage = (() => {
         control.addEventListener("change", () => canvas.focus());
     }
     document.getElementById("full-screen").addEventListener("click", toggleFullScreen);
-    document.getElementById("play-again").addEventListener("click", () => location.reload());
+    document.getElementById("play-again").addEventListener("click", playAsPerson);
     canvas.addEventListener("click", () => canvas.focus());
     for (const gesture of ["pointerdown", "pointerup"]) {
         window.addEventListener(gesture, () => speaker.start(true));
@@ -528,6 +536,7 @@ const crendoxPage = (() => {
         },
         speaker: speaker.play,
         programEnded,
+        playAsPerson,
     };
 })();
 
