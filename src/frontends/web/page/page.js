@@ -472,7 +472,7 @@ const crendoxPage = (() => {
 
     function programEnded(exitCode) {
         ended = true;
-        document.getElementById("program").hidden = true;
+        program.hidden = true;
         document.getElementById("ended").hidden = false;
         if (exitCode !== 0) {
             document.getElementById("ended-reason").textContent = `It stopped with exit code ${exitCode}.`;
