@@ -7,12 +7,11 @@
 // node bench/web_page.mjs SITE_DIR... [--chromium PATH] [--runs N]
 import { rmSync } from "node:fs";
 
-import { launchChromium, Page, serve, until } from "../tests/frontends/web/browser_test.mjs";
+import { launchChromium, Page, serve, sleep, until } from "../tests/frontends/web/browser_test.mjs";
 
 const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true };
 const kDesktop = { width: 960, height: 760, deviceScaleFactor: 1, mobile: false };
 const kQuietMs = 1500;
-const sleep = (ms) => new Promise((wake) => setTimeout(wake, ms));
 // Conflito from the menu back to it, as the tests play it.
 const kConflito = [..."3 313131424242 "];
 

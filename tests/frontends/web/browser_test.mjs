@@ -135,6 +135,8 @@ export function launchChromium(path) {
     return { browser, profile, devTools: new DevTools(browser.stdio[3], browser.stdio[4]), errors: () => errors };
 }
 
+export const sleep = (ms) => new Promise((wake) => setTimeout(wake, ms));
+
 export async function until(what, check, timeoutMs = kStepTimeoutMs) {
     const deadline = Date.now() + timeoutMs;
     for (;;) {
@@ -145,7 +147,7 @@ export async function until(what, check, timeoutMs = kStepTimeoutMs) {
         if (Date.now() > deadline) {
             throw new Error(`timed out waiting for ${what}`);
         }
-        await new Promise((wake) => setTimeout(wake, 50));
+        await sleep(50);
     }
 }
 
@@ -206,9 +208,14 @@ export class Page {
             .find((button) => button.textContent === ${JSON.stringify(name)})`);
         await this.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] });
         if (holdMs > 0) {
-            await new Promise((wake) => setTimeout(wake, holdMs));
+            await sleep(holdMs);
         }
         await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    }
+
+    async screenshot(file) {
+        const shot = await this.send("Page.captureScreenshot", { format: "png" });
+        writeFileSync(file, Buffer.from(shot.data, "base64"));
     }
 
     async waitForText(text) {
@@ -292,16 +299,15 @@ async function playToTheEnd(page, options) {
     // once, not as late as the context slept, which is how a click lost to the sleep would sound.
     const kAsleepMs = 4000;
     await until("the audio context to sleep", () => page.evaluate("window.crendox.soundAsleep()"));
-    await new Promise((wake) => setTimeout(wake, kAsleepMs));
+    await sleep(kAsleepMs);
     const heardAsleep = await page.evaluate("window.crendox.soundHeardMs()");
     await page.type("x");
     await until("the click after the sleep to be heard", () => page.evaluate(
         `!window.crendox.soundAsleep() && window.crendox.soundHeardMs() > ${heardAsleep}`), kAsleepMs / 2);
-    await new Promise((wake) => setTimeout(wake, 100));
+    await sleep(100);
     checkMenuCell(await page.evaluate(`${kCellPixels}(${titleRow}, 1)`));
     if (options.screenshot) {
-        const shot = await page.send("Page.captureScreenshot", { format: "png" });
-        writeFileSync(options.screenshot, Buffer.from(shot.data, "base64"));
+        await page.screenshot(options.screenshot);
     }
     await changeSettings(page, titleRow);
     await page.type("0");
@@ -348,7 +354,7 @@ async function demoHandsOver(page, url) {
         const screen = await page.screen();
         return search === "" && screen.includes("QUERES SOM?") && !screen.includes("QUERES COR?");
     });
-    await new Promise((wake) => setTimeout(wake, 2000));
+    await sleep(2000);
     if ((await page.screen()).includes("QUERES COR?")) {
         throw new Error("the demo went on after the key that should have ended it");
     }
@@ -489,9 +495,8 @@ async function playOnAPhone(page, url, options) {
     }
     await page.waitForText("PASSARO-CAO-PASSARO-CAO-PASSARO-CAO-");
     if (options.phoneScreenshot) {
-        await new Promise((wake) => setTimeout(wake, 300));
-        const shot = await page.send("Page.captureScreenshot", { format: "png" });
-        writeFileSync(options.phoneScreenshot, Buffer.from(shot.data, "base64"));
+        await sleep(300);
+        await page.screenshot(options.phoneScreenshot);
     }
     for (const animal of "424242") {
         await page.tap(animal);
