@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <numeric>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -178,6 +179,7 @@ TEST(ScreenBuffer, KeepsEveryRowInPlaceOverManyScrolls) {
     }
     EXPECT_EQ(screen.row_text(kScreenRows - 1), "");
     EXPECT_EQ(screen.row_cells(kScreenRows - 2)[5].glyph, '5');
+    EXPECT_THROW((void)screen.cell(kScreenRows, 0), std::out_of_range);
 }
 
 }  // namespace crendox
