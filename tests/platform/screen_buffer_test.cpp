@@ -154,6 +154,7 @@ TEST(ScreenBuffer, CountsAChangeOnlyForTheRowsWhoseCellsChange) {
         screen.move_cursor(1, 3);
         screen.write("menu");
         std::vector<std::uint32_t> before;
+        before.reserve(kScreenRows);
         for (int row = 0; row < kScreenRows; ++row) {
             before.push_back(screen.row_revision(row));
         }
