@@ -398,7 +398,7 @@ struct ServerRows {
     ServerRows(const std::string& front_end, int memory_goal_mb, bool goal_with_sound)
         : name(front_end),
           memory_goal_kb(memory_goal_mb * 1024LL),
-          memory_goal_with_sound(goal_with_sound),
+          memory_goal_on_kb(goal_with_sound ? std::optional(memory_goal_kb) : std::nullopt),
           cpu_on{at("sound on: CPU at the menu after the silence, 10 s"), "at most 0.1 % of a core"},
           cpu_off{at("sound off: CPU at the menu, 10 s"), "at most 0.1 % of a core"},
           wakeups_on{at("sound on: wake-ups of all its threads meanwhile"), "at most 1 per second"},
@@ -422,7 +422,7 @@ struct ServerRows {
 
     std::string name;
     std::int64_t memory_goal_kb;
-    bool memory_goal_with_sound;
+    std::optional<std::int64_t> memory_goal_on_kb;  // none: no goal with the sound on
     Row cpu_on;
     Row cpu_off;
     Row wakeups_on;
@@ -507,7 +507,7 @@ void measure_on_the_sound_server(Report& report, ServerRows& terminal, ServerRow
     measure("crendox, sound on, left at the menu:",
             {&terminal.cpu_on, &terminal.wakeups_on, &terminal.memory_on}, [&] {
                 fill_idle_rows(at_the_menu(sound_on), terminal.cpu_on, terminal.wakeups_on,
-                               terminal.memory_on, std::nullopt);
+                               terminal.memory_on, terminal.memory_goal_on_kb);
             });
     AtTheMenu terminal_off;
     measure("crendox, sound off:", {&terminal.cpu_off, &terminal.wakeups_off, &terminal.memory_off}, [&] {
@@ -535,7 +535,7 @@ void measure_on_the_sound_server(Report& report, ServerRows& terminal, ServerRow
             {&window.cpu_on, &window.wakeups_on, &window.memory_on}, [&] {
                 window_on = window_at_the_menu(sound_on);
                 fill_idle_rows(window_on, window.cpu_on, window.wakeups_on, window.memory_on,
-                               window.memory_goal_kb);
+                               window.memory_goal_on_kb);
             });
     measure("crendox-window, sound off:", {&window.cpu_off, &window.wakeups_off, &window.memory_off}, [&] {
         fill_idle_rows(window_at_the_menu(sound_off), window.cpu_off, window.wakeups_off, window.memory_off,
@@ -644,38 +644,25 @@ int main() {
     measure_device_use(device_use);
     measure_start(start_up);
     measure_synthesiser(synthesiser);
-    report.print({&timeline.victory_drift,
-                  &timeline.title_drift,
-                  &timeline.overshoot,
-                  &timeline.realtime_overshoot,
-                  &key_click,
-                  &realtime_key_click,
-                  &menu.cpu,
-                  &menu.wakeups,
-                  &menu.terminal_memory,
-                  &menu.window_memory,
-                  &menu.crt_cpu,
-                  &menu.crt_memory,
-                  &start_up,
-                  &synthesiser,
-                  &terminal_on_server.cpu_on,
-                  &terminal_on_server.cpu_off,
-                  &terminal_on_server.wakeups_on,
-                  &terminal_on_server.wakeups_off,
-                  &terminal_on_server.memory_on,
-                  &terminal_on_server.memory_off,
-                  &terminal_on_server.click_open,
-                  &terminal_on_server.click_after_close,
-                  &terminal_on_server.leave,
-                  &window_on_server.cpu_on,
-                  &window_on_server.cpu_off,
-                  &window_on_server.wakeups_on,
-                  &window_on_server.wakeups_off,
-                  &window_on_server.memory_on,
-                  &window_on_server.memory_off,
-                  &window_on_server.click_open,
-                  &window_on_server.click_after_close,
-                  &window_on_server.leave,
-                  &device_use});
+    std::vector<const Row*> rows{&timeline.victory_drift,
+                                 &timeline.title_drift,
+                                 &timeline.overshoot,
+                                 &timeline.realtime_overshoot,
+                                 &key_click,
+                                 &realtime_key_click,
+                                 &menu.cpu,
+                                 &menu.wakeups,
+                                 &menu.terminal_memory,
+                                 &menu.window_memory,
+                                 &menu.crt_cpu,
+                                 &menu.crt_memory,
+                                 &start_up,
+                                 &synthesiser};
+    for (ServerRows* server_rows : {&terminal_on_server, &window_on_server}) {
+        const std::vector<Row*> all = server_rows->all();
+        rows.insert(rows.end(), all.begin(), all.end());
+    }
+    rows.push_back(&device_use);
+    report.print(rows);
     return 0;
 }

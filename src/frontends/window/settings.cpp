@@ -149,6 +149,17 @@ std::optional<std::string> file_text(const std::filesystem::path& file, std::str
     return complaint.empty() ? std::optional(std::move(text)) : std::nullopt;
 }
 
+// Why the text is not a settings file, or nothing; the settings it holds go to `reading`.
+std::string fault_in(const std::string& text, Reading& reading) {
+    if (const auto unfit = unfit_text(text)) {
+        return *unfit;
+    }
+    if (const int bad_line = ini_parse_string(text.c_str(), take_line, &reading); bad_line != 0) {
+        return "line " + std::to_string(bad_line) + " is not \"name = value\"";
+    }
+    return reading.fault;
+}
+
 }  // namespace
 
 std::filesystem::path settings_file(std::string_view config_home, std::string_view home) {
@@ -159,26 +170,13 @@ std::filesystem::path settings_file(std::string_view config_home, std::string_vi
 }
 
 WindowSettings read_settings(const std::filesystem::path& file, std::string& complaint) {
-    complaint.clear();
-    std::string why;
-    const std::optional<std::string> text = file_text(file, why);
-    if (!text) {
-        complaint = why.empty() ? "" : file.string() + ": " + why + "; the defaults are used";
-        return {};
-    }
     Reading reading;
-    if (const auto unfit = unfit_text(*text)) {
-        why = *unfit;
-    } else if (const int bad_line = ini_parse_string(text->c_str(), take_line, &reading); bad_line != 0) {
-        why = "line " + std::to_string(bad_line) + " is not \"name = value\"";
-    } else {
-        why = reading.fault;
+    std::string why;
+    if (const std::optional<std::string> text = file_text(file, why)) {
+        why = fault_in(*text, reading);
     }
-    if (!why.empty()) {
-        complaint = file.string() + ": " + why + "; the defaults are used";
-        return {};
-    }
-    return reading.settings;
+    complaint = why.empty() ? "" : file.string() + ": " + why + "; the defaults are used";
+    return why.empty() ? reading.settings : WindowSettings{};
 }
 
 std::string settings_text(const WindowSettings& settings) {
