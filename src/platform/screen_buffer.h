@@ -52,9 +52,12 @@ public:
     }
 
 private:
-    // Rows are kept in a ring that starts at top_row_, so that a scroll moves no cells.
+    // Rows are kept in a ring that starts at top_row_, so that a scroll moves no cells. A row
+    // below the screen is not wrapped, so that at() still refuses it.
     [[nodiscard]] std::size_t index_of(int row, int column) const {
-        const int stored_row = top_row_ + row < kScreenRows ? top_row_ + row : top_row_ + row - kScreenRows;
+        const int ring_row = top_row_ + row;
+        const int stored_row =
+            ring_row >= kScreenRows && row < kScreenRows ? ring_row - kScreenRows : ring_row;
         return (static_cast<std::size_t>(stored_row) * kScreenColumns) + static_cast<std::size_t>(column);
     }
     // Each writes `glyph` in the current colours and counts a change only where a cell changes.

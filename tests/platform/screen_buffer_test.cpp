@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <numeric>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,6 +154,7 @@ TEST(ScreenBuffer, CountsAChangeOnlyForTheRowsWhoseCellsChange) {
         screen.move_cursor(1, 3);
         screen.write("menu");
         std::vector<std::uint32_t> before;
+        before.reserve(kScreenRows);
         for (int row = 0; row < kScreenRows; ++row) {
             before.push_back(screen.row_revision(row));
         }
@@ -178,6 +180,7 @@ TEST(ScreenBuffer, KeepsEveryRowInPlaceOverManyScrolls) {
     }
     EXPECT_EQ(screen.row_text(kScreenRows - 1), "");
     EXPECT_EQ(screen.row_cells(kScreenRows - 2)[5].glyph, '5');
+    EXPECT_THROW((void)screen.cell(kScreenRows, 0), std::out_of_range);
 }
 
 }  // namespace crendox
