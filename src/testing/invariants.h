@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -97,7 +98,12 @@ private:
         int cursor_column = 0;
         int ink = 0;
         int paper = 0;
-        bool operator==(const ScreenStamp&) const = default;
+        // Field by field, as the rules' same_text: a memcmp here would go through the sanitizers.
+        bool operator==(const ScreenStamp& other) const {
+            return std::ranges::mismatch(row_revisions, other.row_revisions).in1 == row_revisions.end() &&
+                   cursor_row == other.cursor_row && cursor_column == other.cursor_column &&
+                   ink == other.ink && paper == other.paper;
+        }
     };
 
     void on_block();
