@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -50,9 +51,10 @@ constexpr bool is_valid(const Cell& cell, bool colours_on) {
            cell.paper <= kHighestPaper && (colours_on || (cell.ink == kGreyInk && cell.paper == 0));
 }
 
-// A row's cells as bytes, glyph, ink and paper in turn, and a mask with one value for each.
+// A row's cells as bytes, glyph, ink and paper in turn, and masks with one value for each.
 constexpr std::size_t kRowBytes = sizeof(Cell) * kScreenColumns;
 static_assert(sizeof(Cell) == 3, "a cell is its glyph, ink and paper bytes");
+static_assert(kRowBytes % sizeof(std::uint64_t) == 0, "a row is read eight bytes at a time");
 constexpr std::array<std::uint8_t, kRowBytes> per_cell_byte(std::uint8_t glyph, std::uint8_t ink,
                                                             std::uint8_t paper) {
     std::array<std::uint8_t, kRowBytes> mask{};
@@ -68,19 +70,30 @@ constexpr auto kOutOfRange = per_cell_byte(0x00, 0xF0, 0xF8);
 constexpr auto kColour = per_cell_byte(0x00, 0xFF, 0xFF);
 constexpr auto kGreyOnBlack = per_cell_byte(0x00, kGreyInk, 0x00);
 
-// is_valid for a whole row: the watch reads rows after every key, so the row is read as plain
-// bytes, which the compiler vectorises. Only a row with a control byte, such as the sliding
-// board's arrows, is then looked at cell by cell.
+// Eight bytes of a row, or of a mask, from byte `offset` on, as one number.
+std::uint64_t eight_bytes(const void* bytes, std::size_t offset) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, static_cast<const std::byte*>(bytes) + offset, sizeof(word));
+    return word;
+}
+
+// is_valid for a whole row: the watch reads rows after every key, so the row is read eight bytes
+// at a time. A glyph of 0x20 or more has one of its top three bits set; OR-ed together into the
+// top bit, they tell the glyphs that are control bytes. Only a row with one of those, such as
+// the sliding board's arrows, is then looked at cell by cell.
 bool row_is_valid(std::span<const Cell, kScreenColumns> cells, bool colours_on) {
-    const std::span<const std::byte, kRowBytes> bytes = std::as_bytes(cells);
-    unsigned out_of_range = 0;
-    unsigned not_grey = 0;
-    unsigned control_bytes = 0;
-    for (std::size_t i = 0; i < kRowBytes; ++i) {
-        const auto byte = std::to_integer<unsigned>(bytes[i]);
-        out_of_range |= byte & kOutOfRange[i];
-        not_grey |= (byte ^ kGreyOnBlack[i]) & kColour[i];
-        control_bytes += (byte | kColour[i]) < 0x20 ? 1U : 0U;
+    constexpr std::uint64_t kTopThreeBits = 0xE0E0E0E0E0E0E0E0;
+    constexpr std::uint64_t kTopBit = 0x8080808080808080;
+    std::uint64_t out_of_range = 0;
+    std::uint64_t not_grey = 0;
+    std::uint64_t control_bytes = 0;
+    for (std::size_t offset = 0; offset < kRowBytes; offset += sizeof(std::uint64_t)) {
+        const std::uint64_t word = eight_bytes(cells.data(), offset);
+        const std::uint64_t colour = eight_bytes(kColour.data(), offset);
+        out_of_range |= word & eight_bytes(kOutOfRange.data(), offset);
+        not_grey |= (word ^ eight_bytes(kGreyOnBlack.data(), offset)) & colour;
+        const std::uint64_t high = (word | colour) & kTopThreeBits;
+        control_bytes |= ~(high | (high << 1U) | (high << 2U)) & kTopBit;
     }
     if (out_of_range != 0 || (!colours_on && not_grey != 0)) {
         return false;
@@ -126,8 +139,14 @@ public:
     }
 
 private:
+    // A loop without an early end, which the compiler vectorises: it runs for every row at every key.
     [[nodiscard]] bool was_valid(std::uint32_t revision) const {
-        return valid_revisions_ && std::ranges::find(*valid_revisions_, revision) != valid_revisions_->end();
+        bool found = false;
+        for (const std::uint32_t valid :
+             valid_revisions_.value_or(std::array<std::uint32_t, kScreenRows>{})) {
+            found |= valid == revision;
+        }
+        return valid_revisions_ && found;
     }
 
     static std::string row_fault(const ScreenBuffer& screen, int row) {
