@@ -57,6 +57,7 @@ protected:
 // key is awaited needs only the first block after each key, and a rule of the screen alone only
 // those of them where the screen changed.
 enum class CheckedAt { every_block, key_reads, changed_screens };
+inline constexpr std::size_t kKindsOfCheckedBlock = 3;
 
 struct StateCheckKind {
     std::string_view name;
@@ -88,7 +89,6 @@ private:
     struct NamedCheck {
         std::string_view name;
         std::unique_ptr<StateCheck> check;
-        CheckedAt at;
     };
 
     // What the screen showed at a key: each row's revision, the cursor and the colours.
@@ -107,10 +107,13 @@ private:
     };
 
     void on_block();
+    // Runs the checks of one kind of block, in the order state_checks() lists them.
+    void run_checks(CheckedAt at, const Moment& moment);
     [[nodiscard]] ScreenStamp screen_stamp() const;
 
     ScriptedPlatform& platform_;
-    std::vector<NamedCheck> checks_;
+    // The checks by the blocks they run at, so that a block passes over none it does not need.
+    std::array<std::vector<NamedCheck>, kKindsOfCheckedBlock> checks_;
     std::size_t block_limit_;
     std::size_t blocks_ = 0;
     std::optional<std::size_t> keys_left_;
