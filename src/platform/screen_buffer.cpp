@@ -22,9 +22,16 @@ void ScreenBuffer::write(std::uint8_t glyph) {
     }
 }
 
+// A row's part of the text at a time, so that the row is found and counted once for all of it.
 void ScreenBuffer::write(std::string_view text) {
-    for (const char ch : text) {
-        write(static_cast<std::uint8_t>(ch));
+    while (!text.empty()) {
+        const std::size_t length = std::min(text.size(), static_cast<std::size_t>(kScreenColumns - column_));
+        store_run(row_, column_, text.substr(0, length));
+        text.remove_prefix(length);
+        column_ += static_cast<int>(length);
+        if (column_ == kScreenColumns) {
+            next_row();
+        }
     }
 }
 
@@ -65,6 +72,19 @@ void ScreenBuffer::store(int row, int column, std::uint8_t glyph) {
     const Cell cell{glyph, ink_, paper_};
     if (stored != cell) {
         stored = cell;
+        mark_changed(row);
+    }
+}
+
+void ScreenBuffer::store_run(int row, int column, std::string_view glyphs) {
+    const std::span<Cell> cells = std::span(cells_).subspan(index_of(row, column), glyphs.size());
+    bool changed = false;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const Cell cell{static_cast<std::uint8_t>(glyphs[i]), ink_, paper_};
+        changed = changed || cells[i] != cell;
+        cells[i] = cell;
+    }
+    if (changed) {
         mark_changed(row);
     }
 }

@@ -61,8 +61,10 @@ private:
     [[nodiscard]] std::size_t index_of(int row, int column) const {
         return (stored_row(row) * kScreenColumns) + static_cast<std::size_t>(column);
     }
-    // Each writes `glyph` in the current colours and counts a change only where a cell changes.
+    // Each writes in the current colours and counts a change only where a cell changes: one
+    // glyph, glyphs from (row, column) on that all fit in the row, or one glyph all along the row.
     void store(int row, int column, std::uint8_t glyph);
+    void store_run(int row, int column, std::string_view glyphs);
     void fill_row(int row, std::uint8_t glyph);
     void next_row();
     void scroll_up();
