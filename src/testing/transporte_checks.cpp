@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,15 +75,12 @@ public:
     // The screen row holds `first`, then `middle` up to `last` at the right end.
     [[nodiscard]] bool row_holds(int row, int left, int right, std::uint8_t first, std::uint8_t middle,
                                  std::uint8_t last) const {
-        if (at(row, left) != first || at(row, right) != last) {
-            return false;
-        }
-        for (int column = left + 1; column < right; ++column) {
-            if (at(row, column) != middle) {
-                return false;
-            }
-        }
-        return true;
+        const auto glyphs = std::span(rows_[static_cast<std::size_t>(row - screen_top(1))].glyphs)
+                                .subspan(static_cast<std::size_t>(left - screen_left(1)),
+                                         static_cast<std::size_t>(right - left + 1));
+        return glyphs.front() == first && glyphs.back() == last &&
+               std::ranges::all_of(glyphs.subspan(1, glyphs.size() - 2),
+                                   [middle](std::uint8_t glyph) { return glyph == middle; });
     }
 
 private:
@@ -248,7 +246,9 @@ private:
             }
             ++shapes[static_cast<std::size_t>((piece.height() - 1) * 2 + piece.width() - 1)];
         }
-        if (shapes != std::array<int, 4>{2, 2, 4, 1} || empty_cells_ != 2) {
+        // Compared one by one: a comparison of whole arrays goes through the sanitizers' memcmp.
+        constexpr std::array<int, 4> kStartingShapes{2, 2, 4, 1};
+        if (std::ranges::mismatch(shapes, kStartingShapes).in1 != shapes.end() || empty_cells_ != 2) {
             return "the board shows " + std::to_string(pieces_.size()) + " pieces of the wrong shapes and " +
                    std::to_string(empty_cells_) + " empty cells";
         }
