@@ -19,17 +19,17 @@ ScreenBuffer sample_screen() {
 }
 
 struct Reading {
-    int column;
     std::string_view text;
+    int column;
     bool held;
 };
 
 TEST(ScreenReading, ReadsTextOnlyWhereTheRowHoldsIt) {
     const ScreenBuffer screen = sample_screen();
     const Reading readings[] = {
-        {0, "ab12", true}, {1, "b1", true},    {0, "ab13", false}, {78, "yz", true},
-        {79, "z", true},   {78, "yz ", false}, {80, "", true},     {81, "", false},
-        {-1, "a", false},  {-1, "", false},    {-80, "ab", false},
+        {"ab12", 0, true}, {"b1", 1, true},    {"ab13", 0, false}, {"yz", 78, true},
+        {"z", 79, true},   {"yz ", 78, false}, {"", 80, true},     {"", 81, false},
+        {"a", -1, false},  {"", -1, false},    {"ab", -80, false},
     };
     for (const Reading& reading : readings) {
         EXPECT_EQ(reads_at(screen, 2, reading.column, reading.text), reading.held)
