@@ -46,14 +46,15 @@ constexpr int kBoardScreenColumns = screen_right(kBoardColumns) - screen_left(1)
 // the board looks at a small grid instead of asking the screen for every cell.
 class BoardPicture {
 public:
-    // Copies the rows that changed since the last call; true if any did.
+    // Copies the rows that changed since the last call, and notes them; true if any did.
     bool refresh(const ScreenBuffer& screen) {
         bool changed = false;
         for (int i = 0; i < kBoardScreenRows; ++i) {
             const int row = screen_top(1) + i;
             const std::uint32_t revision = screen.row_revision(row);
             auto& copied = rows_[static_cast<std::size_t>(i)];
-            if (copied.revision == revision && copied.filled) {
+            copied.changed = copied.revision != revision || !copied.filled;
+            if (!copied.changed) {
                 continue;
             }
             const auto cells =
@@ -64,6 +65,16 @@ public:
             changed = true;
         }
         return changed;
+    }
+
+    // Some screen row of the rectangle's area changed at the last refresh.
+    [[nodiscard]] bool changed(const Rect& rect) const {
+        for (int row = screen_top(rect.top); row <= screen_bottom(rect.bottom); ++row) {
+            if (rows_[static_cast<std::size_t>(row - screen_top(1))].changed) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // The glyph at a screen row and column inside the board's area.
@@ -88,6 +99,7 @@ private:
         std::array<std::uint8_t, kBoardScreenColumns> glyphs{};
         std::uint32_t revision = 0;
         bool filled = false;
+        bool changed = false;
     };
     std::array<CopiedRow, kBoardScreenRows> rows_{};
 };
@@ -170,6 +182,8 @@ private:
         pieces_.clear();
         held_.clear();
         empty_cells_ = 0;
+        whole_before_.swap(whole_);
+        whole_.clear();
         std::array<std::array<bool, kBoardColumns + 1>, kBoardRows + 1> covered{};
         for (int row = 1; row <= kBoardRows; ++row) {
             for (int column = 1; column <= kBoardColumns; ++column) {
@@ -208,13 +222,11 @@ private:
                    board_.at(screen_bottom(rect.bottom), screen_left(column)) != kLowerLeft) {
                 ++rect.bottom;
             }
-            if (!shows_outline(board_, rect)) {
+            if (!still_whole(rect) && !shows_outline(board_, rect)) {
                 return std::nullopt;
             }
             pieces_.push_back(rect);
-            return rect;
-        }
-        if (corner == kBlock) {
+        } else if (corner == kBlock) {
             while (rect.right < kBoardColumns &&
                    board_.at(screen_top(row), screen_left(rect.right + 1)) == kBlock) {
                 ++rect.right;
@@ -223,18 +235,25 @@ private:
                    board_.at(screen_top(rect.bottom + 1), screen_left(column)) == kBlock) {
                 ++rect.bottom;
             }
-            if (!area_holds(board_, rect, kBlock)) {
+            if (!still_whole(rect) && !area_holds(board_, rect, kBlock)) {
                 return std::nullopt;
             }
             pieces_.push_back(rect);
             held_.push_back(rect);
-            return rect;
+        } else {
+            if (!still_whole(rect) && !area_holds(board_, rect, ' ')) {
+                return std::nullopt;
+            }
+            ++empty_cells_;
         }
-        if (!area_holds(board_, rect, ' ')) {
-            return std::nullopt;
-        }
-        ++empty_cells_;
+        whole_.push_back(rect);
         return rect;
+    }
+
+    // The rectangle's area was found whole at the last reading and none of its rows changed
+    // since, so it is still whole: a move redraws only some rows, and the rest need no second look.
+    [[nodiscard]] bool still_whole(const Rect& rect) const {
+        return !board_.changed(rect) && std::ranges::find(whole_before_, rect) != whole_before_.end();
     }
 
     [[nodiscard]] std::string judge_pieces(int cursor_row, int cursor_column) const {
@@ -269,6 +288,9 @@ private:
     std::vector<Rect> pieces_;
     std::vector<Rect> held_;
     int empty_cells_ = 0;
+    // The pieces and empty cells found whole at this reading and at the one before.
+    std::vector<Rect> whole_;
+    std::vector<Rect> whole_before_;
     // The board as it was last read, and what was wrong with it.
     BoardPicture board_;
     std::string board_fault_;
