@@ -126,19 +126,20 @@ private:
                 (reads_at(screen, 16, 1, "DE ") && reads_at(screen, 16, 5, " PARA A PILHA NUMERO...")));
     }
 
-    // The disc (0: none) whose picture the level at `row` shows, or -1. Disc k's picture starts
-    // k cells left of the pole, so besides the bare level only the disc that the first mark
-    // names can match.
+    // The disc (0: none) whose picture the level at `row` shows, or -1. The first mark names
+    // the only picture that can match: the pole of a bare level, or the left end of disc k, k
+    // cells left of the pole.
     static int level_shows(const ScreenBuffer& screen, int row, int column) {
         const auto cells = screen.row_cells(row).subspan(static_cast<std::size_t>(column), kPictureWidth);
         const auto mark = std::ranges::find_if(cells, [](const Cell& cell) { return cell.glyph != ' '; });
-        const int named = std::clamp(kLevels - static_cast<int>(mark - cells.begin()), 0, kLevels);
-        for (const int disc : {named, 0}) {
-            if (reads_at(screen, row, column, level_pictures()[static_cast<std::size_t>(disc)])) {
-                return disc;
-            }
+        if (mark == cells.end()) {
+            return -1;
         }
-        return -1;
+        const int named = mark->glyph == kPole ? 0 : kLevels - static_cast<int>(mark - cells.begin());
+        if (named < 0 || !reads_at(screen, row, column, level_pictures()[static_cast<std::size_t>(named)])) {
+            return -1;
+        }
+        return named;
     }
 
     // What each pole's level on `row` shows, read again only when the row changed since.
