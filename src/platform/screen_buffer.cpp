@@ -65,7 +65,7 @@ void ScreenBuffer::store(int row, int column, std::uint8_t glyph) {
     const Cell cell{glyph, ink_, paper_};
     if (stored != cell) {
         stored = cell;
-        ++row_revisions_[static_cast<std::size_t>(row)];
+        mark_changed(row);
     }
 }
 
@@ -74,18 +74,15 @@ void ScreenBuffer::fill_row(int row, std::uint8_t glyph) {
     const Cell cell{glyph, ink_, paper_};
     if (std::any_of(cells.begin(), cells.end(), [&cell](const Cell& stored) { return stored != cell; })) {
         std::fill(cells.begin(), cells.end(), cell);
-        ++row_revisions_[static_cast<std::size_t>(row)];
+        mark_changed(row);
     }
 }
 
-// The new bottom row takes the current paper, as the PC's BIOS scroll does. Every row now
-// shows what the one below it showed, so each counts as changed.
+// The new bottom row takes the current paper, as the PC's BIOS scroll does; the other rows'
+// cells and revisions move up with the ring.
 void ScreenBuffer::scroll_up() {
     top_row_ = top_row_ == kScreenRows - 1 ? 0 : top_row_ + 1;
     fill_row(kScreenRows - 1, ' ');
-    for (std::uint32_t& revision : row_revisions_) {
-        ++revision;
-    }
 }
 
 }  // namespace crendox

@@ -45,20 +45,21 @@ public:
     }
     // The glyph bytes of one row, trailing blanks removed.
     [[nodiscard]] std::string row_text(int row) const;
-    // Counts the changes to a row's cells (a write of what a cell already holds is none), so that
-    // a reader can skip the rows it has already read.
-    [[nodiscard]] std::uint32_t row_revision(int row) const {
-        return row_revisions_.at(static_cast<std::size_t>(row));
-    }
+    // A number for a row's cells that is new whenever they change (a write of what a cell already
+    // holds is no change) and moves with them when the screen scrolls, so that a reader can skip
+    // the rows it has already read, wherever they have moved: an equal number means the same cells.
+    [[nodiscard]] std::uint32_t row_revision(int row) const { return slot_revisions_.at(stored_row(row)); }
 
 private:
     // Rows are kept in a ring that starts at top_row_, so that a scroll moves no cells. A row
     // below the screen is not wrapped, so that at() still refuses it.
-    [[nodiscard]] std::size_t index_of(int row, int column) const {
+    [[nodiscard]] std::size_t stored_row(int row) const {
         const int ring_row = top_row_ + row;
-        const int stored_row =
-            ring_row >= kScreenRows && row < kScreenRows ? ring_row - kScreenRows : ring_row;
-        return (static_cast<std::size_t>(stored_row) * kScreenColumns) + static_cast<std::size_t>(column);
+        return static_cast<std::size_t>(ring_row >= kScreenRows && row < kScreenRows ? ring_row - kScreenRows
+                                                                                     : ring_row);
+    }
+    [[nodiscard]] std::size_t index_of(int row, int column) const {
+        return (stored_row(row) * kScreenColumns) + static_cast<std::size_t>(column);
     }
     // Each writes `glyph` in the current colours and counts a change only where a cell changes.
     void store(int row, int column, std::uint8_t glyph);
@@ -66,8 +67,12 @@ private:
     void next_row();
     void scroll_up();
 
+    void mark_changed(int row) { slot_revisions_[stored_row(row)] = ++last_revision_; }
+
     std::array<Cell, static_cast<std::size_t>(kScreenRows* kScreenColumns)> cells_{};
-    std::array<std::uint32_t, kScreenRows> row_revisions_{};
+    // Kept by stored row, as the cells are, so that a scroll carries them along.
+    std::array<std::uint32_t, kScreenRows> slot_revisions_{};
+    std::uint32_t last_revision_ = 0;
     int top_row_ = 0;
     int row_ = 0;
     int column_ = 0;

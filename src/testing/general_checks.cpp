@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <array>
-#include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -21,6 +23,12 @@ constexpr int kHighestInk = 15;
 constexpr int kHighestPaper = 7;
 constexpr int kGreyInk = 7;
 constexpr std::size_t kProblemCount = 5;
+
+// Compared by a loop, not by memcmp: the rules run at every block, and under the sanitizers a
+// call of memcmp, even one compiled without them, goes through an interceptor that costs more.
+bool same_text(std::string_view text, std::string_view other) {
+    return text.size() == other.size() && std::ranges::mismatch(text, other).in1 == text.end();
+}
 
 std::string at_cell(int row, int column) {
     return " at row " + std::to_string(row) + ", column " + std::to_string(column);
@@ -43,28 +51,60 @@ constexpr bool is_valid(const Cell& cell, bool colours_on) {
            cell.paper <= kHighestPaper && (colours_on || (cell.ink == kGreyInk && cell.paper == 0));
 }
 
-// is_valid for a whole row, without a branch per cell: the watch reads rows after every key.
-bool row_is_valid(std::span<const Cell, kScreenColumns> cells, bool colours_on) {
-    static constexpr std::array<bool, 256> kDrawn = [] {
-        std::array<bool, 256> drawn{};
-        for (std::size_t glyph = 0; glyph < drawn.size(); ++glyph) {
-            drawn[glyph] = glyph >= 0x20 || is_drawn_arrow(static_cast<std::uint8_t>(glyph));
-        }
-        return drawn;
-    }();
-    unsigned faults = 0;
-    for (const Cell& cell : cells) {
-        const unsigned grey =
-            static_cast<unsigned>(cell.ink == kGreyInk) & static_cast<unsigned>(cell.paper == 0);
-        faults |= static_cast<unsigned>(!kDrawn[cell.glyph]) | (cell.ink > kHighestInk ? 1U : 0U) |
-                  (cell.paper > kHighestPaper ? 1U : 0U) | (static_cast<unsigned>(!colours_on) & ~grey & 1U);
+// A row's cells as bytes, glyph, ink and paper in turn, and masks with one value for each.
+constexpr std::size_t kRowBytes = sizeof(Cell) * kScreenColumns;
+static_assert(sizeof(Cell) == 3, "a cell is its glyph, ink and paper bytes");
+static_assert(kRowBytes % sizeof(std::uint64_t) == 0, "a row is read eight bytes at a time");
+constexpr std::array<std::uint8_t, kRowBytes> per_cell_byte(std::uint8_t glyph, std::uint8_t ink,
+                                                            std::uint8_t paper) {
+    std::array<std::uint8_t, kRowBytes> mask{};
+    for (std::size_t i = 0; i < kRowBytes; i += sizeof(Cell)) {
+        mask[i] = glyph;
+        mask[i + 1] = ink;
+        mask[i + 2] = paper;
     }
-    return faults == 0;
+    return mask;
+}
+// The bits no ink up to 15 and no paper up to 7 has; the colour bytes; grey on black.
+constexpr auto kOutOfRange = per_cell_byte(0x00, 0xF0, 0xF8);
+constexpr auto kColour = per_cell_byte(0x00, 0xFF, 0xFF);
+constexpr auto kGreyOnBlack = per_cell_byte(0x00, kGreyInk, 0x00);
+
+// Eight bytes of a row, or of a mask, from byte `offset` on, as one number.
+std::uint64_t eight_bytes(const void* bytes, std::size_t offset) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, static_cast<const std::byte*>(bytes) + offset, sizeof(word));
+    return word;
+}
+
+// is_valid for a whole row: the watch reads rows after every key, so the row is read eight bytes
+// at a time. A glyph of 0x20 or more has one of its top three bits set; OR-ed together into the
+// top bit, they tell the glyphs that are control bytes. Only a row with one of those, such as
+// the sliding board's arrows, is then looked at cell by cell.
+bool row_is_valid(std::span<const Cell, kScreenColumns> cells, bool colours_on) {
+    constexpr std::uint64_t kTopThreeBits = 0xE0E0E0E0E0E0E0E0;
+    constexpr std::uint64_t kTopBit = 0x8080808080808080;
+    std::uint64_t out_of_range = 0;
+    std::uint64_t not_grey = 0;
+    std::uint64_t control_bytes = 0;
+    for (std::size_t offset = 0; offset < kRowBytes; offset += sizeof(std::uint64_t)) {
+        const std::uint64_t word = eight_bytes(cells.data(), offset);
+        const std::uint64_t colour = eight_bytes(kColour.data(), offset);
+        out_of_range |= word & eight_bytes(kOutOfRange.data(), offset);
+        not_grey |= (word ^ eight_bytes(kGreyOnBlack.data(), offset)) & colour;
+        const std::uint64_t high = (word | colour) & kTopThreeBits;
+        control_bytes |= ~(high | (high << 1U) | (high << 2U)) & kTopBit;
+    }
+    if (out_of_range != 0 || (!colours_on && not_grey != 0)) {
+        return false;
+    }
+    return control_bytes == 0 ||
+           std::ranges::all_of(cells, [colours_on](const Cell& cell) { return is_valid(cell, colours_on); });
 }
 
 // The cursor and the current colours at every block; every cell whenever a key is read. A row
-// that has not changed since it was last found valid, with the colours as they were then, is
-// still valid, so only the other rows are read again.
+// whose cells were all found valid at the key before, with the colours as they were then, is
+// still valid wherever a scroll has moved it, so only the other rows are read again.
 class ScreenCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
@@ -81,37 +121,47 @@ public:
             return {};
         }
         if (colour_on != colours_when_read_) {
-            valid_rows_.reset();
+            valid_revisions_.reset();
             colours_when_read_ = colour_on;
         }
+        std::array<std::uint32_t, kScreenRows> revisions{};
         for (int row = 0; row < kScreenRows; ++row) {
-            if (std::string fault = row_fault(screen, row); !fault.empty()) {
-                return fault;
+            const std::uint32_t revision = screen.row_revision(row);
+            if (!was_valid(revision)) {
+                if (std::string fault = row_fault(screen, row); !fault.empty()) {
+                    return fault;
+                }
             }
+            revisions[static_cast<std::size_t>(row)] = revision;
         }
+        valid_revisions_ = revisions;
         return {};
     }
 
 private:
-    std::string row_fault(const ScreenBuffer& screen, int row) {
-        const auto index = static_cast<std::size_t>(row);
-        if (valid_rows_[index] && revisions_[index] == screen.row_revision(row)) {
-            return {};
+    // A loop without an early end, which the compiler vectorises: it runs for every row at every key.
+    [[nodiscard]] bool was_valid(std::uint32_t revision) const {
+        bool found = false;
+        for (const std::uint32_t valid :
+             valid_revisions_.value_or(std::array<std::uint32_t, kScreenRows>{})) {
+            found |= valid == revision;
         }
-        const auto cells = screen.row_cells(row);
-        valid_rows_[index] = row_is_valid(cells, colour_on);
-        if (!valid_rows_[index]) {
-            const auto invalid =
-                std::ranges::find_if(cells, [](const Cell& cell) { return !is_valid(cell, colour_on); });
-            return "the cell" + at_cell(row, static_cast<int>(invalid - cells.begin())) + " holds " +
-                   cell_fault(*invalid, colour_on);
-        }
-        revisions_[index] = screen.row_revision(row);
-        return {};
+        return valid_revisions_ && found;
     }
 
-    std::bitset<kScreenRows> valid_rows_;
-    std::array<std::uint32_t, kScreenRows> revisions_{};
+    static std::string row_fault(const ScreenBuffer& screen, int row) {
+        const auto cells = screen.row_cells(row);
+        if (row_is_valid(cells, colour_on)) {
+            return {};
+        }
+        const auto invalid =
+            std::ranges::find_if(cells, [](const Cell& cell) { return !is_valid(cell, colour_on); });
+        return "the cell" + at_cell(row, static_cast<int>(invalid - cells.begin())) + " holds " +
+               cell_fault(*invalid, colour_on);
+    }
+
+    // The revisions of the rows all found valid at the last key read.
+    std::optional<std::array<std::uint32_t, kScreenRows>> valid_revisions_;
     bool colours_when_read_ = true;
 };
 
@@ -120,7 +170,7 @@ private:
 class ProgressCheck final : public StateCheck {
 public:
     std::string check(const Moment& /*moment*/) override {
-        if (earlier_ && progress == *earlier_) {
+        if (earlier_ && same_text(progress, *earlier_)) {
             return {};
         }
         if (progress.size() != kProblemCount) {
@@ -235,7 +285,11 @@ public:
             !row_reads(screen, kScreenRows - 1, kPrompt) || progress.size() != kProblemCount) {
             return {};
         }
-        const std::vector<std::string> expected = expected_rows();
+        if (!same_text(progress, expected_for_)) {
+            expected_ = expected_rows();
+            expected_for_ = progress;
+        }
+        const std::vector<std::string>& expected = expected_;
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const int row = static_cast<int>(i);
             if (!row_reads(screen, row, expected[i])) {
@@ -248,6 +302,10 @@ public:
 
 private:
     static constexpr std::string_view kPrompt = "QUE QUERES? ";
+
+    // The menu's rows for the record `expected_for_`, made again only when the record changes.
+    std::vector<std::string> expected_;
+    std::string expected_for_;
 
     static std::vector<std::string> expected_rows() {
         static constexpr std::array<std::string_view, kProblemCount> kLines{

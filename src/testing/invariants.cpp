@@ -5,7 +5,7 @@ namespace crendox {
 InvariantWatch::InvariantWatch(ScriptedPlatform& platform, std::size_t block_limit)
     : platform_(platform), block_limit_(block_limit) {
     for (const StateCheckKind& kind : state_checks()) {
-        checks_.push_back({kind.name, kind.make(), kind.at});
+        checks_[static_cast<std::size_t>(kind.at)].push_back({kind.name, kind.make()});
     }
     platform_.on_block([this] { on_block(); });
 }
@@ -22,11 +22,17 @@ void InvariantWatch::check_now() {
         screen_at_last_key_ = stamp;
     }
     const Moment moment{platform_, key_was_read, screen_changed};
-    for (NamedCheck& named : checks_) {
-        if ((named.at == CheckedAt::key_reads && !key_was_read) ||
-            (named.at == CheckedAt::changed_screens && !screen_changed)) {
-            continue;
-        }
+    run_checks(CheckedAt::every_block, moment);
+    if (key_was_read) {
+        run_checks(CheckedAt::key_reads, moment);
+    }
+    if (screen_changed) {
+        run_checks(CheckedAt::changed_screens, moment);
+    }
+}
+
+void InvariantWatch::run_checks(CheckedAt at, const Moment& moment) {
+    for (NamedCheck& named : checks_[static_cast<std::size_t>(at)]) {
         const std::string fault = named.check->check(moment);
         if (!fault.empty()) {
             throw InvariantBroken(std::string(named.name) + ": " + fault + " (at " +

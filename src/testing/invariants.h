@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +57,7 @@ protected:
 // key is awaited needs only the first block after each key, and a rule of the screen alone only
 // those of them where the screen changed.
 enum class CheckedAt { every_block, key_reads, changed_screens };
+inline constexpr std::size_t kKindsOfCheckedBlock = 3;
 
 struct StateCheckKind {
     std::string_view name;
@@ -87,7 +89,6 @@ private:
     struct NamedCheck {
         std::string_view name;
         std::unique_ptr<StateCheck> check;
-        CheckedAt at;
     };
 
     // What the screen showed at a key: each row's revision, the cursor and the colours.
@@ -97,14 +98,22 @@ private:
         int cursor_column = 0;
         int ink = 0;
         int paper = 0;
-        bool operator==(const ScreenStamp&) const = default;
+        // Field by field, as the rules' same_text: a memcmp here would go through the sanitizers.
+        bool operator==(const ScreenStamp& other) const {
+            return std::ranges::mismatch(row_revisions, other.row_revisions).in1 == row_revisions.end() &&
+                   cursor_row == other.cursor_row && cursor_column == other.cursor_column &&
+                   ink == other.ink && paper == other.paper;
+        }
     };
 
     void on_block();
+    // Runs the checks of one kind of block, in the order state_checks() lists them.
+    void run_checks(CheckedAt at, const Moment& moment);
     [[nodiscard]] ScreenStamp screen_stamp() const;
 
     ScriptedPlatform& platform_;
-    std::vector<NamedCheck> checks_;
+    // The checks by the blocks they run at, so that a block passes over none it does not need.
+    std::array<std::vector<NamedCheck>, kKindsOfCheckedBlock> checks_;
     std::size_t block_limit_;
     std::size_t blocks_ = 0;
     std::optional<std::size_t> keys_left_;

@@ -4,7 +4,18 @@
 
 namespace crendox {
 
-ScriptedPlatform::ScriptedPlatform(std::string_view keys) { type(keys); }
+namespace {
+
+// Room for the speaker events of a long run at once (a fuzzer's input plays about 4,000 of
+// them): a log that grows step by step costs the fuzzer more in allocations than its rules.
+constexpr std::size_t kReservedSpeakerEvents = 8000;
+
+}  // namespace
+
+ScriptedPlatform::ScriptedPlatform(std::string_view keys) {
+    speaker_log_.reserve(kReservedSpeakerEvents);
+    type(keys);
+}
 
 ScriptedPlatform::~ScriptedPlatform() {
     if (attached_) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <numeric>
@@ -142,12 +143,19 @@ TEST(ScreenBuffer, CountsAChangeOnlyForTheRowsWhoseCellsChange) {
              s.clear();
          },
          all_rows()},
-        {"a scroll",
+        {"a scroll, which moves the menu's row up and leaves blank rows as they were",
          [](ScreenBuffer& s) {
              s.move_cursor(1, 25);
              s.line_break();
          },
-         all_rows()},
+         {1, 2}},
+        {"a scroll in another paper, which fills the new bottom row with it",
+         [](ScreenBuffer& s) {
+             s.set_paper(1);
+             s.move_cursor(1, 25);
+             s.line_break();
+         },
+         {1, 2, 24}},
     };
     for (const RevisionCase& c : cases) {
         ScreenBuffer screen;
@@ -167,6 +175,24 @@ TEST(ScreenBuffer, CountsAChangeOnlyForTheRowsWhoseCellsChange) {
         }
         EXPECT_EQ(changed, c.changed_rows) << c.action;
     }
+}
+
+TEST(ScreenBuffer, CarriesEachRowsRevisionAlongWhenItScrolls) {
+    ScreenBuffer screen;
+    for (int line = 0; line < 30; ++line) {
+        screen.write("line " + std::to_string(line));
+        screen.line_break();
+    }
+    std::vector<std::uint32_t> before(kScreenRows);
+    for (int row = 0; row < kScreenRows; ++row) {
+        before[static_cast<std::size_t>(row)] = screen.row_revision(row);
+    }
+    screen.write("one more");
+    screen.line_break();
+    for (int row = 0; row < kScreenRows - 2; ++row) {
+        EXPECT_EQ(screen.row_revision(row), before[static_cast<std::size_t>(row) + 1]) << "row " << row;
+    }
+    EXPECT_EQ(std::ranges::count(before, screen.row_revision(kScreenRows - 2)), 0) << "the written row";
 }
 
 TEST(ScreenBuffer, KeepsEveryRowInPlaceOverManyScrolls) {

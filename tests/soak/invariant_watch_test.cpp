@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -253,6 +254,55 @@ TEST(GeneralRules, ReportOnlyWhatLiesOutOfRange) {
             EXPECT_NE(rule.fault.find(rule.reported), std::string::npos) << rule.name << ": " << rule.fault;
         }
     }
+}
+
+// The screen rule reads a row several bytes at a time, so each column of a row lies at another
+// place among them: every column is tried with cells the rule must find and cells it must let be.
+TEST(GeneralRules, FindTheWrongCellInEveryColumnAndOnlyThere) {
+    struct Drawn {
+        std::string_view name;
+        std::uint8_t glyph;
+        int ink;
+        bool colours_on;
+        std::string_view reported;  // empty: the rule holds
+    };
+    const std::vector<Drawn> cells{
+        {"a bell", 0x07, 7, true, "holds the control byte 0x07"},
+        {"a zero byte", 0x00, 7, true, "holds the control byte 0x00"},
+        {"the byte below the blank", 0x1D, 7, true, "holds the control byte 0x1D"},
+        {"red with the colours off", 'A', 12, false, "holds ink 12 on paper 0 with the colours off"},
+        {"a blank", ' ', 7, false, ""},
+        {"an arrow of the sliding board", 0x10, 7, true, ""},
+        {"another arrow of the sliding board", 0x1F, 15, true, ""},
+        {"the last glyph in the brightest ink", 0xFF, 15, true, ""},
+    };
+    for (const Drawn& drawn : cells) {
+        for (int column = 0; column < kScreenColumns; ++column) {
+            ScriptedPlatform platform;
+            platform.attach();
+            progress = "12345";
+            colour_on = drawn.colours_on;
+            InvariantWatch watch(platform);
+            platform.move_cursor(column + 1, 8);
+            platform.set_ink(drawn.ink);
+            platform.write(drawn.glyph);
+            platform.set_ink(7);
+            std::string reported;
+            try {
+                watch.check_now();
+            } catch (const InvariantBroken& broken) {
+                reported = broken.what();
+            }
+            if (drawn.reported.empty()) {
+                EXPECT_EQ(reported, "") << drawn.name << " in column " << column;
+            } else {
+                const std::string cell = "the cell at row 7, column " + std::to_string(column) + " ";
+                EXPECT_NE(reported.find(cell + std::string(drawn.reported)), std::string::npos)
+                    << drawn.name << " in column " << column << ": " << reported;
+            }
+        }
+    }
+    colour_on = true;
 }
 
 // The screen on which a run waits once its keys have run out.
