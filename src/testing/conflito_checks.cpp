@@ -1,8 +1,9 @@
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "testing/checks.h"
 #include "testing/screen_reading.h"
@@ -28,6 +29,14 @@ constexpr int kQueueRow = 15;
 constexpr int kPerKind = 3;
 constexpr int kQueueSpaces = 12;
 
+// The kinds named on the queue row, in order; the row holds no more names than the shortest,
+// "CAO-", fits.
+struct Queue {
+    std::array<int, kScreenColumns / 4> kinds{};
+    std::size_t size = 0;
+    [[nodiscard]] std::span<const int> shown() const { return std::span(kinds).first(size); }
+};
+
 // While the queue asks for an animal, the screen shows what its rules allow: a queue of fewer
 // than twelve with no animal behind its own kind or a neighbouring one, at most three of a
 // kind, and the stock rows holding exactly the animals not yet placed.
@@ -39,21 +48,22 @@ public:
             !reads_at(screen, 23, 0, "   1,2,3,4 - COLOCAR")) {
             return {};
         }
-        const std::optional<std::vector<int>> queue = read_queue(screen);
-        if (!queue) {
+        const std::optional<Queue> read = read_queue(screen);
+        if (!read) {
             return "the queue row reads \"" + text_at(screen, kQueueRow, 0, kScreenColumns) + "\"";
         }
-        if (queue->size() >= static_cast<std::size_t>(kQueueSpaces)) {
+        const std::span<const int> queue = read->shown();
+        if (queue.size() >= static_cast<std::size_t>(kQueueSpaces)) {
             return "a full queue still asks for an animal";
         }
-        for (std::size_t i = 1; i < queue->size(); ++i) {
-            if (std::abs((*queue)[i] - (*queue)[i - 1]) < 2) {
+        for (std::size_t i = 1; i < queue.size(); ++i) {
+            if (std::abs(queue[i] - queue[i - 1]) < 2) {
                 return "the queue goes on after a conflict at place " + std::to_string(i + 1);
             }
         }
         for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
             int placed = 0;
-            for (const int kind : *queue) {
+            for (const int kind : queue) {
                 placed += kind == static_cast<int>(k) + 1 ? 1 : 0;
             }
             if (placed > kPerKind) {
@@ -70,33 +80,39 @@ public:
 
 private:
     // The kinds named on the queue row, from column 0, blanks after them.
-    static std::optional<std::vector<int>> read_queue(const ScreenBuffer& screen) {
-        std::vector<int> queue;
+    static std::optional<Queue> read_queue(const ScreenBuffer& screen) {
+        Queue queue;
         int column = 0;
         for (bool named = true; named;) {
             named = false;
             for (std::size_t k = 0; k < kKindsShown.size() && !named; ++k) {
                 if (reads_at(screen, kQueueRow, column, kKindsShown[k].queue_name)) {
-                    queue.push_back(static_cast<int>(k) + 1);
+                    queue.kinds.at(queue.size++) = static_cast<int>(k) + 1;
                     column += static_cast<int>(kKindsShown[k].queue_name.size());
                     named = true;
                 }
             }
         }
-        if (text_at(screen, kQueueRow, column, kScreenColumns) != std::string(kScreenColumns - column, ' ')) {
+        if (!blank_from(screen, kQueueRow, column, kScreenColumns - column)) {
             return std::nullopt;
         }
         return queue;
+    }
+
+    // The `width` cells of a row from `column` are blank.
+    static bool blank_from(const ScreenBuffer& screen, int row, int column, int width) {
+        const auto cells =
+            screen.row_cells(row).subspan(static_cast<std::size_t>(column), static_cast<std::size_t>(width));
+        return std::ranges::all_of(cells, [](const Cell& cell) { return cell.glyph == ' '; });
     }
 
     // The names still in stock stand on the lowest rows; the ones placed were erased from the top.
     static bool stock_shows(const ScreenBuffer& screen, const Kind& kind, int left) {
         const auto width = static_cast<int>(kind.stock_name.size());
         for (int i = 0; i < kPerKind; ++i) {
-            const std::string shown = text_at(screen, kStockRow + i, kind.stock_column, width);
             const bool in_stock = i >= kPerKind - left;
-            if (shown !=
-                (in_stock ? std::string(kind.stock_name) : std::string(kind.stock_name.size(), ' '))) {
+            if (in_stock ? !reads_at(screen, kStockRow + i, kind.stock_column, kind.stock_name)
+                         : !blank_from(screen, kStockRow + i, kind.stock_column, width)) {
                 return false;
             }
         }

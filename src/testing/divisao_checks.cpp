@@ -36,7 +36,7 @@ public:
         }
         int whisky = 0;
         for (std::size_t v = 0; v < kVesselPlaces.size(); ++v) {
-            const std::optional<int> content = content_of(screen, kVesselPlaces[v]);
+            const std::optional<int> content = content_of(screen, v);
             if (!content) {
                 return "vessel " + std::to_string(v + 1) + " is not drawn as levels filled from the bottom";
             }
@@ -60,20 +60,52 @@ private:
                 (reads_at(screen, 15, 1, "DE ") && reads_at(screen, 15, 5, " PARA O RECIPIENTE NUMERO...")));
     }
 
-    // The full levels of a vessel, when each of its levels is whole and the full ones lie below
-    // the empty ones.
-    static std::optional<int> content_of(const ScreenBuffer& screen, const VesselPlace& place) {
+    // What one level of a vessel shows between its walls.
+    enum class Level { full, empty, broken };
+
+    // The levels of the vessels on one screen row as last read, with the row's revision then.
+    struct LevelRow {
+        std::array<Level, kVesselPlaces.size()> shown{};
+        std::uint32_t revision = 0;
+        bool filled = false;
+    };
+
+    // What the level of the vessel at `place` on `row` shows.
+    static Level level_shows(const ScreenBuffer& screen, int row, const VesselPlace& place) {
+        if (screen.cell(row, place.left_column).glyph != kWall ||
+            screen.cell(row, place.left_column + kLevelWidth + 1).glyph != kWall) {
+            return Level::broken;
+        }
+        if (reads_at(screen, row, place.left_column + 1, kFullLevel)) {
+            return Level::full;
+        }
+        return reads_at(screen, row, place.left_column + 1, kEmptyLevel) ? Level::empty : Level::broken;
+    }
+
+    // What each vessel's level on `row` shows, read again only when the row changed since.
+    const std::array<Level, kVesselPlaces.size()>& levels_on_row(const ScreenBuffer& screen, int row) {
+        LevelRow& seen = level_rows_[static_cast<std::size_t>(kBottomRow - 1 - row)];
+        const std::uint32_t revision = screen.row_revision(row);
+        if (!seen.filled || seen.revision != revision) {
+            for (std::size_t v = 0; v < kVesselPlaces.size(); ++v) {
+                seen.shown[v] = level_shows(screen, row, kVesselPlaces[v]);
+            }
+            seen.revision = revision;
+            seen.filled = true;
+        }
+        return seen.shown;
+    }
+
+    // The full levels of vessel `v`, when each of its levels is whole and the full ones lie
+    // below the empty ones.
+    std::optional<int> content_of(const ScreenBuffer& screen, std::size_t v) {
         int content = 0;
         bool empty_level_seen = false;
-        for (int level = 1; level <= place.capacity; ++level) {
-            const int row = kBottomRow - level;
-            if (screen.cell(row, place.left_column).glyph != kWall ||
-                screen.cell(row, place.left_column + kLevelWidth + 1).glyph != kWall) {
-                return std::nullopt;
-            }
-            if (reads_at(screen, row, place.left_column + 1, kFullLevel) && !empty_level_seen) {
+        for (int level = 1; level <= kVesselPlaces[v].capacity; ++level) {
+            const Level shown = levels_on_row(screen, kBottomRow - level)[v];
+            if (shown == Level::full && !empty_level_seen) {
                 ++content;
-            } else if (reads_at(screen, row, place.left_column + 1, kEmptyLevel)) {
+            } else if (shown == Level::empty) {
                 empty_level_seen = true;
             } else {
                 return std::nullopt;
@@ -81,6 +113,9 @@ private:
         }
         return content;
     }
+
+    // One row for each level of the first vessel, the tallest, the lowest level first.
+    std::array<LevelRow, static_cast<std::size_t>(kVesselPlaces[0].capacity)> level_rows_{};
 };
 
 }  // namespace

@@ -17,6 +17,8 @@ constexpr int kLevels = 10;
 constexpr int kPictureWidth = 19;
 constexpr std::uint8_t kPole = 0xB3;
 constexpr std::uint8_t kDisc = 0xDF;
+// The screen row of the lowest level; the others stand above it.
+constexpr int kBottomLevelRow = 13;
 
 // The picture of a bare level (0) or of disc k: 2k - 1 cells centred on the pole, the last
 // digit of k in the middle from disc 2 on.
@@ -67,7 +69,7 @@ public:
         }
         std::array<int, kLevels + 1> seen{};
         for (std::size_t pole = 0; pole < kPoleColumns.size(); ++pole) {
-            const std::optional<Stack> stack = read_pole(screen, kPoleColumns[pole]);
+            const std::optional<Stack> stack = read_pole(screen, pole);
             if (!stack) {
                 return "pole " + std::to_string(pole + 1) + " is not drawn as discs shrinking upwards";
             }
@@ -107,6 +109,13 @@ private:
         [[nodiscard]] int top() const { return discs[static_cast<std::size_t>(height) - 1]; }
     };
 
+    // The levels of one screen row as last read, with the row's revision then.
+    struct LevelRow {
+        std::array<int, kPoleColumns.size()> shown{};
+        std::uint32_t revision = 0;
+        bool filled = false;
+    };
+
     static constexpr std::string_view kMinimumLabel = "movimentos minimos: ";
     static constexpr std::string_view kCountLabel = "movimento  actual : ";
 
@@ -117,28 +126,43 @@ private:
                 (reads_at(screen, 16, 1, "DE ") && reads_at(screen, 16, 5, " PARA A PILHA NUMERO...")));
     }
 
-    // The disc (0: none) whose picture the level at `row` shows, or -1. Disc k's picture starts
-    // k cells left of the pole, so besides the bare level only the disc that the first mark
-    // names can match.
+    // The disc (0: none) whose picture the level at `row` shows, or -1. The first mark names
+    // the only picture that can match: the pole of a bare level, or the left end of disc k, k
+    // cells left of the pole.
     static int level_shows(const ScreenBuffer& screen, int row, int column) {
         const auto cells = screen.row_cells(row).subspan(static_cast<std::size_t>(column), kPictureWidth);
         const auto mark = std::ranges::find_if(cells, [](const Cell& cell) { return cell.glyph != ' '; });
-        const int named = std::clamp(kLevels - static_cast<int>(mark - cells.begin()), 0, kLevels);
-        for (const int disc : {named, 0}) {
-            if (reads_at(screen, row, column, level_pictures()[static_cast<std::size_t>(disc)])) {
-                return disc;
-            }
+        if (mark == cells.end()) {
+            return -1;
         }
-        return -1;
+        const int named = mark->glyph == kPole ? 0 : kLevels - static_cast<int>(mark - cells.begin());
+        if (named < 0 || !reads_at(screen, row, column, level_pictures()[static_cast<std::size_t>(named)])) {
+            return -1;
+        }
+        return named;
+    }
+
+    // What each pole's level on `row` shows, read again only when the row changed since.
+    const std::array<int, kPoleColumns.size()>& levels_on_row(const ScreenBuffer& screen, int row) {
+        LevelRow& seen = level_rows_[static_cast<std::size_t>(kBottomLevelRow - row)];
+        const std::uint32_t revision = screen.row_revision(row);
+        if (!seen.filled || seen.revision != revision) {
+            for (std::size_t pole = 0; pole < kPoleColumns.size(); ++pole) {
+                seen.shown[pole] = level_shows(screen, row, kPoleColumns[pole]);
+            }
+            seen.revision = revision;
+            seen.filled = true;
+        }
+        return seen.shown;
     }
 
     // The discs of a pole from the bottom, when each level shows a picture and the discs
     // shrink upwards with bare levels above them.
-    static std::optional<Stack> read_pole(const ScreenBuffer& screen, int column) {
+    std::optional<Stack> read_pole(const ScreenBuffer& screen, std::size_t pole) {
         Stack stack;
         bool bare_level_seen = false;
         for (int level = 1; level <= kLevels; ++level) {
-            const int disc = level_shows(screen, 14 - level, column);
+            const int disc = levels_on_row(screen, kBottomLevelRow + 1 - level)[pole];
             if (disc < 0 || (disc > 0 && (bare_level_seen || (stack.height > 0 && disc >= stack.top())))) {
                 return std::nullopt;
             }
@@ -150,6 +174,8 @@ private:
         }
         return stack;
     }
+
+    std::array<LevelRow, kLevels> level_rows_{};
 };
 
 }  // namespace

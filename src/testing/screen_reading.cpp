@@ -5,17 +5,18 @@
 namespace crendox {
 
 std::string text_at(const ScreenBuffer& screen, int row, int column, int length) {
-    const auto cells =
-        screen.row_cells(row).subspan(static_cast<std::size_t>(std::min(column, kScreenColumns)));
+    const int first = std::clamp(column, 0, kScreenColumns);
+    const int end = std::clamp(column + std::max(length, 0), first, kScreenColumns);
     std::string text;
-    for (const Cell& cell : cells.first(std::min(static_cast<std::size_t>(length), cells.size()))) {
+    for (const Cell& cell : screen.row_cells(row).subspan(static_cast<std::size_t>(first),
+                                                          static_cast<std::size_t>(end - first))) {
         text.push_back(static_cast<char>(cell.glyph));
     }
     return text;
 }
 
 bool reads_at(const ScreenBuffer& screen, int row, int column, std::string_view text) {
-    if (column + static_cast<int>(text.size()) > kScreenColumns) {
+    if (column < 0 || column + static_cast<int>(text.size()) > kScreenColumns) {
         return false;
     }
     const auto cells = screen.row_cells(row).subspan(static_cast<std::size_t>(column), text.size());
@@ -31,6 +32,9 @@ bool row_reads(const ScreenBuffer& screen, int row, std::string_view text) {
 }
 
 std::optional<int> number_at(const ScreenBuffer& screen, int row, int column) {
+    if (column < 0 || column > kScreenColumns) {
+        return std::nullopt;
+    }
     std::optional<int> number;
     for (const Cell& cell : screen.row_cells(row).subspan(static_cast<std::size_t>(column))) {
         if (cell.glyph < '0' || cell.glyph > '9') {

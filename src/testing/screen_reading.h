@@ -10,16 +10,17 @@
 // Small readers of the screen for the rules that state_checks() lists.
 namespace crendox {
 
-// The glyphs of `length` cells of a row from `column` (cells past the right edge are left out).
+// The glyphs of `length` cells of a row from `column` (cells off either edge are left out).
 [[nodiscard]] std::string text_at(const ScreenBuffer& screen, int row, int column, int length);
 
-// The row holds `text` from `column` on.
+// The row holds `text` from `column` on; text that would start or end off the row is not held.
 [[nodiscard]] bool reads_at(const ScreenBuffer& screen, int row, int column, std::string_view text);
 
 // The row holds `text` from column 0 and blanks after it.
 [[nodiscard]] bool row_reads(const ScreenBuffer& screen, int row, std::string_view text);
 
-// The whole number written at (row, column), or nothing when no digit stands there.
+// The whole number written at (row, column), or nothing when no digit stands there or the
+// column is off the row.
 [[nodiscard]] std::optional<int> number_at(const ScreenBuffer& screen, int row, int column);
 
 }  // namespace crendox

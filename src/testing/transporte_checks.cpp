@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,42 +37,99 @@ struct Rect {
 
 constexpr int screen_top(int row) { return 4 * row - 1; }
 constexpr int screen_bottom(int row) { return 4 * row + 2; }
-constexpr std::size_t kBoardScreenRows = screen_bottom(kBoardRows) - screen_top(1) + 1;
-int screen_left(int column) { return 8 * column + 11; }
-int screen_right(int column) { return 8 * column + 18; }
+constexpr int screen_left(int column) { return 8 * column + 11; }
+constexpr int screen_right(int column) { return 8 * column + 18; }
+constexpr int kBoardScreenRows = screen_bottom(kBoardRows) - screen_top(1) + 1;
+constexpr int kBoardScreenColumns = screen_right(kBoardColumns) - screen_left(1) + 1;
 
-std::uint8_t glyph(const ScreenBuffer& screen, int row, int column) { return screen.cell(row, column).glyph; }
-
-// Every cell of the rectangle's screen area holds `wanted` for the cells `where` picks.
-template <typename Picks>
-bool area_holds(const ScreenBuffer& screen, const Rect& rect, Picks wanted) {
-    for (int y = screen_top(rect.top); y <= screen_bottom(rect.bottom); ++y) {
-        for (int x = screen_left(rect.left); x <= screen_right(rect.right); ++x) {
-            if (glyph(screen, y, x) != wanted(y, x)) {
-                return false;
+// The glyphs of the board's screen area, copied row by row as the rows change, so that reading
+// the board looks at a small grid instead of asking the screen for every cell.
+class BoardPicture {
+public:
+    // Copies the rows that changed since the last call, and notes them; true if any did.
+    bool refresh(const ScreenBuffer& screen) {
+        bool changed = false;
+        for (int i = 0; i < kBoardScreenRows; ++i) {
+            const int row = screen_top(1) + i;
+            const std::uint32_t revision = screen.row_revision(row);
+            auto& copied = rows_[static_cast<std::size_t>(i)];
+            copied.changed = copied.revision != revision || !copied.filled;
+            if (!copied.changed) {
+                continue;
             }
+            const auto cells =
+                screen.row_cells(row).subspan(static_cast<std::size_t>(screen_left(1)), kBoardScreenColumns);
+            std::ranges::transform(cells, copied.glyphs.begin(), &Cell::glyph);
+            copied.revision = revision;
+            copied.filled = true;
+            changed = true;
+        }
+        return changed;
+    }
+
+    // Some screen row of the rectangle's area changed at the last refresh.
+    [[nodiscard]] bool changed(const Rect& rect) const {
+        for (int row = screen_top(rect.top); row <= screen_bottom(rect.bottom); ++row) {
+            if (rows_[static_cast<std::size_t>(row - screen_top(1))].changed) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The glyph at a screen row and column inside the board's area.
+    [[nodiscard]] std::uint8_t at(int row, int column) const {
+        return rows_[static_cast<std::size_t>(row - screen_top(1))]
+            .glyphs[static_cast<std::size_t>(column - screen_left(1))];
+    }
+
+    // The screen row holds `first`, then `middle` up to `last` at the right end.
+    [[nodiscard]] bool row_holds(int row, int left, int right, std::uint8_t first, std::uint8_t middle,
+                                 std::uint8_t last) const {
+        const auto glyphs = std::span(rows_[static_cast<std::size_t>(row - screen_top(1))].glyphs)
+                                .subspan(static_cast<std::size_t>(left - screen_left(1)),
+                                         static_cast<std::size_t>(right - left + 1));
+        return glyphs.front() == first && glyphs.back() == last &&
+               std::ranges::all_of(glyphs.subspan(1, glyphs.size() - 2),
+                                   [middle](std::uint8_t glyph) { return glyph == middle; });
+    }
+
+private:
+    struct CopiedRow {
+        std::array<std::uint8_t, kBoardScreenColumns> glyphs{};
+        std::uint32_t revision = 0;
+        bool filled = false;
+        bool changed = false;
+    };
+    std::array<CopiedRow, kBoardScreenRows> rows_{};
+};
+
+// Every cell of the rectangle's screen area holds `wanted`.
+bool area_holds(const BoardPicture& board, const Rect& rect, std::uint8_t wanted) {
+    for (int y = screen_top(rect.top); y <= screen_bottom(rect.bottom); ++y) {
+        if (!board.row_holds(y, screen_left(rect.left), screen_right(rect.right), wanted, wanted, wanted)) {
+            return false;
         }
     }
     return true;
 }
 
 // The outline that a free piece over `rect` shows, blank inside.
-bool shows_outline(const ScreenBuffer& screen, const Rect& rect) {
+bool shows_outline(const BoardPicture& board, const Rect& rect) {
     const int top = screen_top(rect.top);
     const int bottom = screen_bottom(rect.bottom);
     const int left = screen_left(rect.left);
     const int right = screen_right(rect.right);
-    return area_holds(screen, rect, [&](int y, int x) -> std::uint8_t {
-        const bool edge_row = y == top || y == bottom;
-        const bool edge_column = x == left || x == right;
-        if (edge_row && edge_column) {
-            return y == top ? (x == left ? kUpperLeft : kUpperRight) : (x == left ? kLowerLeft : kLowerRight);
+    if (!board.row_holds(top, left, right, kUpperLeft, kHorizontal, kUpperRight) ||
+        !board.row_holds(bottom, left, right, kLowerLeft, kHorizontal, kLowerRight)) {
+        return false;
+    }
+    for (int y = top + 1; y < bottom; ++y) {
+        if (!board.row_holds(y, left, right, kVertical, ' ', kVertical)) {
+            return false;
         }
-        if (edge_row) {
-            return kHorizontal;
-        }
-        return edge_column ? kVertical : ' ';
-    });
+    }
+    return true;
 }
 
 // While the board waits for a key, the screen shows what its rules allow: the console cursor
@@ -92,8 +150,8 @@ public:
             return "the cursor stands at row " + std::to_string(screen.cursor_row()) + ", column " +
                    std::to_string(screen.cursor_column()) + ", on no board cell";
         }
-        if (!board_unchanged(screen)) {
-            board_fault_ = read_board(screen);
+        if (board_.refresh(screen)) {
+            board_fault_ = read_board();
         }
         if (!board_fault_.empty()) {
             return board_fault_;
@@ -119,29 +177,20 @@ private:
                         " - MOVER    SPACE - AGARRAR    ESC - ABORTAR");
     }
 
-    // True if no row of the board has changed since it was last read; notes the rows' revisions.
-    bool board_unchanged(const ScreenBuffer& screen) {
-        std::array<std::uint32_t, kBoardScreenRows> revisions{};
-        for (std::size_t i = 0; i < revisions.size(); ++i) {
-            revisions[i] = screen.row_revision(screen_top(1) + static_cast<int>(i));
-        }
-        const bool unchanged = board_revisions_ == revisions;
-        board_revisions_ = revisions;
-        return unchanged;
-    }
-
     // Splits the board area into free outlines, one held block and empty cells, each cell once.
-    std::string read_board(const ScreenBuffer& screen) {
+    std::string read_board() {
         pieces_.clear();
         held_.clear();
         empty_cells_ = 0;
+        whole_before_.swap(whole_);
+        whole_.clear();
         std::array<std::array<bool, kBoardColumns + 1>, kBoardRows + 1> covered{};
         for (int row = 1; row <= kBoardRows; ++row) {
             for (int column = 1; column <= kBoardColumns; ++column) {
                 if (covered[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]) {
                     continue;
                 }
-                const std::optional<Rect> piece = piece_from(screen, row, column);
+                const std::optional<Rect> piece = piece_from(row, column);
                 if (!piece) {
                     return "board cell " + std::to_string(row) + "," + std::to_string(column) +
                            " shows neither a whole piece nor an empty cell";
@@ -161,45 +210,50 @@ private:
     }
 
     // The piece whose top-left board cell is (row, column), or an empty cell as a 1 x 1 rect.
-    std::optional<Rect> piece_from(const ScreenBuffer& screen, int row, int column) {
-        const std::uint8_t corner = glyph(screen, screen_top(row), screen_left(column));
+    std::optional<Rect> piece_from(int row, int column) {
+        const std::uint8_t corner = board_.at(screen_top(row), screen_left(column));
         Rect rect{row, column, row, column};
         if (corner == kUpperLeft) {
             while (rect.right < kBoardColumns &&
-                   glyph(screen, screen_top(row), screen_right(rect.right)) != kUpperRight) {
+                   board_.at(screen_top(row), screen_right(rect.right)) != kUpperRight) {
                 ++rect.right;
             }
             while (rect.bottom < kBoardRows &&
-                   glyph(screen, screen_bottom(rect.bottom), screen_left(column)) != kLowerLeft) {
+                   board_.at(screen_bottom(rect.bottom), screen_left(column)) != kLowerLeft) {
                 ++rect.bottom;
             }
-            if (!shows_outline(screen, rect)) {
+            if (!still_whole(rect) && !shows_outline(board_, rect)) {
                 return std::nullopt;
             }
             pieces_.push_back(rect);
-            return rect;
-        }
-        if (corner == kBlock) {
+        } else if (corner == kBlock) {
             while (rect.right < kBoardColumns &&
-                   glyph(screen, screen_top(row), screen_left(rect.right + 1)) == kBlock) {
+                   board_.at(screen_top(row), screen_left(rect.right + 1)) == kBlock) {
                 ++rect.right;
             }
             while (rect.bottom < kBoardRows &&
-                   glyph(screen, screen_top(rect.bottom + 1), screen_left(column)) == kBlock) {
+                   board_.at(screen_top(rect.bottom + 1), screen_left(column)) == kBlock) {
                 ++rect.bottom;
             }
-            if (!area_holds(screen, rect, [](int, int) { return kBlock; })) {
+            if (!still_whole(rect) && !area_holds(board_, rect, kBlock)) {
                 return std::nullopt;
             }
             pieces_.push_back(rect);
             held_.push_back(rect);
-            return rect;
+        } else {
+            if (!still_whole(rect) && !area_holds(board_, rect, ' ')) {
+                return std::nullopt;
+            }
+            ++empty_cells_;
         }
-        if (!area_holds(screen, rect, [](int, int) -> std::uint8_t { return ' '; })) {
-            return std::nullopt;
-        }
-        ++empty_cells_;
+        whole_.push_back(rect);
         return rect;
+    }
+
+    // The rectangle's area was found whole at the last reading and none of its rows changed
+    // since, so it is still whole: a move redraws only some rows, and the rest need no second look.
+    [[nodiscard]] bool still_whole(const Rect& rect) const {
+        return !board_.changed(rect) && std::ranges::find(whole_before_, rect) != whole_before_.end();
     }
 
     [[nodiscard]] std::string judge_pieces(int cursor_row, int cursor_column) const {
@@ -211,7 +265,9 @@ private:
             }
             ++shapes[static_cast<std::size_t>((piece.height() - 1) * 2 + piece.width() - 1)];
         }
-        if (shapes != std::array<int, 4>{2, 2, 4, 1} || empty_cells_ != 2) {
+        // Compared one by one: a comparison of whole arrays goes through the sanitizers' memcmp.
+        constexpr std::array<int, 4> kStartingShapes{2, 2, 4, 1};
+        if (std::ranges::mismatch(shapes, kStartingShapes).in1 != shapes.end() || empty_cells_ != 2) {
             return "the board shows " + std::to_string(pieces_.size()) + " pieces of the wrong shapes and " +
                    std::to_string(empty_cells_) + " empty cells";
         }
@@ -232,8 +288,11 @@ private:
     std::vector<Rect> pieces_;
     std::vector<Rect> held_;
     int empty_cells_ = 0;
-    // The board as it was last read: its rows' revisions and what was wrong with it.
-    std::optional<std::array<std::uint32_t, kBoardScreenRows>> board_revisions_;
+    // The pieces and empty cells found whole at this reading and at the one before.
+    std::vector<Rect> whole_;
+    std::vector<Rect> whole_before_;
+    // The board as it was last read, and what was wrong with it.
+    BoardPicture board_;
     std::string board_fault_;
 };
 

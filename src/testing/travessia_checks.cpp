@@ -72,11 +72,10 @@ private:
         Place place{};
         int at = column + 3;
         for (std::size_t animal = 0; animal < kLabels.size(); ++animal) {
-            const std::string shown = text_at(screen, kSceneRow, at, 4);
-            if (shown != kLabels[animal] && shown != "    ") {
+            place[animal] = reads_at(screen, kSceneRow, at, kLabels[animal]);
+            if (!place[animal] && !reads_at(screen, kSceneRow, at, "    ")) {
                 return std::nullopt;
             }
-            place[animal] = shown == kLabels[animal];
             if (!reads_at(screen, kSceneRow, at + 4, "-")) {
                 return std::nullopt;
             }
@@ -87,13 +86,15 @@ private:
 
     // " \__" and "__/ " around the letters of the animals aboard, at the landing's column.
     static std::optional<Place> boat(const ScreenBuffer& screen, int column) {
-        const std::string shown = text_at(screen, kSceneRow, column, kBoatLength);
-        if (!shown.starts_with(" \\__") || !shown.ends_with("__/ ") || shown[5] != '_' || shown[7] != '_') {
+        if (!reads_at(screen, kSceneRow, column, " \\__") || !reads_at(screen, kSceneRow, column + 5, "_") ||
+            !reads_at(screen, kSceneRow, column + 7, "_") ||
+            !reads_at(screen, kSceneRow, column + kBoatLength - 4, "__/ ")) {
             return std::nullopt;
         }
+        const auto shown = screen.row_cells(kSceneRow).subspan(static_cast<std::size_t>(column), kBoatLength);
         Place place{};
         for (std::size_t animal = 0; animal < kBoatLetters.size(); ++animal) {
-            const char letter = shown[4 + 2 * animal];
+            const char letter = static_cast<char>(shown[4 + 2 * animal].glyph);
             if (letter != kBoatLetters[animal] && letter != ' ') {
                 return std::nullopt;
             }
