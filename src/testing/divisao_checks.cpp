@@ -63,12 +63,8 @@ private:
     // What one level of a vessel shows between its walls.
     enum class Level { full, empty, broken };
 
-    // The levels of the vessels on one screen row as last read, with the row's revision then.
-    struct LevelRow {
-        std::array<Level, kVesselPlaces.size()> shown{};
-        std::uint32_t revision = 0;
-        bool filled = false;
-    };
+    // What each vessel's level on one screen row shows.
+    using LevelRow = std::array<Level, kVesselPlaces.size()>;
 
     // What the level of the vessel at `place` on `row` shows.
     static Level level_shows(const ScreenBuffer& screen, int row, const VesselPlace& place) {
@@ -83,17 +79,14 @@ private:
     }
 
     // What each vessel's level on `row` shows, read again only when the row changed since.
-    const std::array<Level, kVesselPlaces.size()>& levels_on_row(const ScreenBuffer& screen, int row) {
-        LevelRow& seen = level_rows_[static_cast<std::size_t>(kBottomRow - 1 - row)];
-        const std::uint32_t revision = screen.row_revision(row);
-        if (!seen.filled || seen.revision != revision) {
+    const LevelRow& levels_on_row(const ScreenBuffer& screen, int row) {
+        return level_rows_[static_cast<std::size_t>(kBottomRow - 1 - row)].of(screen, row, [&screen, row] {
+            LevelRow shown{};
             for (std::size_t v = 0; v < kVesselPlaces.size(); ++v) {
-                seen.shown[v] = level_shows(screen, row, kVesselPlaces[v]);
+                shown[v] = level_shows(screen, row, kVesselPlaces[v]);
             }
-            seen.revision = revision;
-            seen.filled = true;
-        }
-        return seen.shown;
+            return shown;
+        });
     }
 
     // The full levels of vessel `v`, when each of its levels is whole and the full ones lie
@@ -115,7 +108,7 @@ private:
     }
 
     // One row for each level of the first vessel, the tallest, the lowest level first.
-    std::array<LevelRow, static_cast<std::size_t>(kVesselPlaces[0].capacity)> level_rows_{};
+    std::array<RowReading<LevelRow>, static_cast<std::size_t>(kVesselPlaces[0].capacity)> level_rows_{};
 };
 
 }  // namespace

@@ -109,12 +109,8 @@ private:
         [[nodiscard]] int top() const { return discs[static_cast<std::size_t>(height) - 1]; }
     };
 
-    // The levels of one screen row as last read, with the row's revision then.
-    struct LevelRow {
-        std::array<int, kPoleColumns.size()> shown{};
-        std::uint32_t revision = 0;
-        bool filled = false;
-    };
+    // The disc each pole's level on one screen row shows.
+    using LevelRow = std::array<int, kPoleColumns.size()>;
 
     static constexpr std::string_view kMinimumLabel = "movimentos minimos: ";
     static constexpr std::string_view kCountLabel = "movimento  actual : ";
@@ -143,17 +139,14 @@ private:
     }
 
     // What each pole's level on `row` shows, read again only when the row changed since.
-    const std::array<int, kPoleColumns.size()>& levels_on_row(const ScreenBuffer& screen, int row) {
-        LevelRow& seen = level_rows_[static_cast<std::size_t>(kBottomLevelRow - row)];
-        const std::uint32_t revision = screen.row_revision(row);
-        if (!seen.filled || seen.revision != revision) {
+    const LevelRow& levels_on_row(const ScreenBuffer& screen, int row) {
+        return level_rows_[static_cast<std::size_t>(kBottomLevelRow - row)].of(screen, row, [&screen, row] {
+            LevelRow shown{};
             for (std::size_t pole = 0; pole < kPoleColumns.size(); ++pole) {
-                seen.shown[pole] = level_shows(screen, row, kPoleColumns[pole]);
+                shown[pole] = level_shows(screen, row, kPoleColumns[pole]);
             }
-            seen.revision = revision;
-            seen.filled = true;
-        }
-        return seen.shown;
+            return shown;
+        });
     }
 
     // The discs of a pole from the bottom, when each level shows a picture and the discs
@@ -175,7 +168,7 @@ private:
         return stack;
     }
 
-    std::array<LevelRow, kLevels> level_rows_{};
+    std::array<RowReading<LevelRow>, kLevels> level_rows_{};
 };
 
 }  // namespace

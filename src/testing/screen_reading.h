@@ -23,4 +23,24 @@ namespace crendox {
 // column is off the row.
 [[nodiscard]] std::optional<int> number_at(const ScreenBuffer& screen, int row, int column);
 
+// What a rule read from one screen row, read again only when the row has changed since.
+template <typename Reading>
+class RowReading {
+public:
+    // The reading of `row`: `read()` when the row changed since the last call, else the last one.
+    template <typename Read>
+    const Reading& of(const ScreenBuffer& screen, int row, Read read) {
+        const std::uint32_t revision = screen.row_revision(row);
+        if (revision_ != revision) {
+            reading_ = read();
+            revision_ = revision;
+        }
+        return reading_;
+    }
+
+private:
+    Reading reading_{};
+    std::optional<std::uint32_t> revision_;
+};
+
 }  // namespace crendox
