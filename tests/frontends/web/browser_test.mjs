@@ -1,9 +1,9 @@
 // Plays the web page in headless Chromium over the DevTools protocol: answers the opening
 // questions, reaches the menu (its text through the page's read-only hook, one cell's pixels
-// on the canvas), turns the CRT look and the mute on and the volume down, leaves with '0',
-// expects the end page and plays again from it, with those settings kept; reloads it
-// with the network cut; starts the demo and takes over from it with a key; then, as a phone,
-// solves Conflito by taps on the on-screen keys while checking what a screen reader is given.
+// on the canvas), turns the CRT look and the mute on, the volume down and the on-screen keys
+// on, leaves with '0', expects the end page and plays again from it, with those settings kept;
+// reloads it with the network cut; starts the demo and takes over from it with a key; then, as a
+// phone, solves Conflito by taps on the on-screen keys while checking what a screen reader is given.
 //
 // node browser_test.mjs SITE_DIR [--chromium PATH] [--screenshot FILE.png] [--phone-screenshot FILE.png]
 import { spawn } from "node:child_process";
@@ -316,19 +316,20 @@ async function playToTheEnd(page, options) {
         "document.getElementById('play-again') !== null"));
     await page.click("#play-again");
     await page.waitForText("QUERES SOM?");
-    const kept = await page.evaluate(`["crt", "mute", "volume", "integer-scale"].map((id) => {
+    const kept = await page.evaluate(`[...["crt", "mute", "volume", "integer-scale"].map((id) => {
         const control = document.getElementById(id);
         return control.type === "checkbox" ? control.checked : control.value;
-    }).join(" ")`);
-    if (kept !== "true true 40 false") {
-        throw new Error(`the page came back with CRT look, mute, volume and integer scaling ${kept}`);
+    }), [...document.querySelectorAll(".keys")].every((pad) => !pad.hidden)].join(" ")`);
+    if (kept !== "true true 40 false true") {
+        throw new Error(`the page came back with CRT look, mute, volume, integer scaling and keys shown ${kept}`);
     }
     // The steps that follow reload the page with its settings as a new visitor has them.
     await page.evaluate(`localStorage.removeItem("crendox.settings")`);
     return { firstFrameMs, sound, heardMs };
 }
 
-// The CRT look makes the dots beside the P's glow; the settings are kept for the next visit.
+// The CRT look makes the dots beside the P's glow; the settings, and the keys shown where a mouse
+// would hide them, are kept for the next visit.
 async function changeSettings(page, titleRow) {
     await page.click("#crt");
     await until("the CRT look", async () => {
@@ -341,6 +342,7 @@ async function changeSettings(page, titleRow) {
         slider.value = 40;
         slider.dispatchEvent(new Event("input"));
     })()`);
+    await page.click("#keys-toggle");
 }
 
 // The demo answers the sound question by itself; a key hands the page over, afresh and without

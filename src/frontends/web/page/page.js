@@ -314,6 +314,8 @@ const crendoxPage = (() => {
     const settings = (() => {
         const kKey = "crendox.settings";
         const boxes = { integer: integerBox, crt: crtBox, mute: muteBox };
+        // The key bar shown or hidden as the player chose it; unchosen, its default follows the pointer.
+        let keys = null;
 
         function load() {
             let kept = null;
@@ -329,12 +331,16 @@ const crendoxPage = (() => {
             if (Number.isInteger(kept.volume) && kept.volume >= 0 && kept.volume <= 100) {
                 volumeSlider.value = kept.volume;
             }
+            keys = typeof kept.keys === "boolean" ? kept.keys : null;
         }
 
         function save() {
             const kept = { volume: Number(volumeSlider.value) };
             for (const [name, box] of Object.entries(boxes)) {
                 kept[name] = box.checked;
+            }
+            if (keys !== null) {
+                kept.keys = keys;
             }
             try {
                 localStorage.setItem(kKey, JSON.stringify(kept));
@@ -343,8 +349,15 @@ const crendoxPage = (() => {
             }
         }
 
-        return { load, save };
+        function keepKeys(shown) {
+            keys = shown;
+            save();
+        }
+
+        return { load, save, keys: () => keys, keepKeys };
     })();
+    // Read before the key bar is made, which starts as it was kept.
+    settings.load();
 
     function applySoundLevel() {
         speaker.setVolume(muteBox.checked ? 0 : Number(volumeSlider.value) / 100);
@@ -420,10 +433,12 @@ const crendoxPage = (() => {
             });
         }
         toggle.addEventListener("click", () => {
-            show(toggle.getAttribute("aria-pressed") !== "true");
+            const shown = toggle.getAttribute("aria-pressed") !== "true";
+            show(shown);
+            settings.keepKeys(shown);
             canvas.focus();
         });
-        show(window.matchMedia("(pointer: coarse)").matches);
+        show(settings.keys() ?? window.matchMedia("(pointer: coarse)").matches);
     })();
 
     // What a screen reader reads: the whole screen, and the rows changed since the last key wait,
@@ -503,7 +518,6 @@ const crendoxPage = (() => {
     for (const gesture of ["pointerdown", "pointerup"]) {
         window.addEventListener(gesture, () => speaker.start(true));
     }
-    settings.load();
     applySoundLevel();
     // Where the browser lets sound start by itself, it starts with the page.
     speaker.start(false);
