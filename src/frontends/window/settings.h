@@ -44,9 +44,13 @@ public:
     [[nodiscard]] const std::string& complaint() const { return complaint_; }
 
     // The player set one setting in the window; the others stay as the file had them, so that a
-    // command-line option, which counts for one run, is remembered only once changed by hand.
+    // command-line option, which counts for one run, is remembered only once changed by hand. A
+    // setting the file already holds leaves the file alone.
     template <typename Value>
     void remember(Value WindowSettings::*setting, Value value) {
+        if (settings_.*setting == value) {
+            return;
+        }
         settings_.*setting = value;
         if (!file_.empty()) {
             write_settings(file_, settings_);

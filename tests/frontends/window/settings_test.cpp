@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,17 @@ TEST_F(SettingsFolder, TheFileKeepsWhatThePlayerChangedAndTheRestAsItWas) {
     remembered.remember(&WindowSettings::scaling, Scaling::aspect);
     std::string complaint;
     EXPECT_EQ(read_settings(file(), complaint), (WindowSettings{.volume = 40, .muted = true}));
+}
+
+// A volume key also ends the mute: when the sound was not muted, only the volume is written.
+TEST_F(SettingsFolder, ASettingSetToWhatTheFileHoldsLeavesTheFileAlone) {
+    const std::string text = "[window]\nvolume = 40\n";
+    write_file(text);
+    RememberedSettings remembered(file());
+    remembered.remember(&WindowSettings::volume, 40);
+    remembered.remember(&WindowSettings::muted, false);
+    std::ifstream kept(file(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), text);
 }
 
 TEST(SettingsFile, LivesInTheConfigFolderTheEnvironmentNames) {
