@@ -141,12 +141,14 @@ public:
 private:
     // A loop without an early end, which the compiler vectorises: it runs for every row at every key.
     [[nodiscard]] bool was_valid(std::uint32_t revision) const {
+        if (!valid_revisions_) {
+            return false;
+        }
         bool found = false;
-        for (const std::uint32_t valid :
-             valid_revisions_.value_or(std::array<std::uint32_t, kScreenRows>{})) {
+        for (const std::uint32_t valid : *valid_revisions_) {
             found |= valid == revision;
         }
-        return valid_revisions_ && found;
+        return found;
     }
 
     static std::string row_fault(const ScreenBuffer& screen, int row) {
