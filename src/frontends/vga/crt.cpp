@@ -36,8 +36,8 @@ Rgba gap(const Rgba& above, const Rgba& below) {
 
 using DotRow = std::array<Rgba, kFrameWidth>;
 
-void glow_row(const Frame& frame, int y, std::span<Rgba, kFrameWidth> row) {
-    for (int x = 0; x < kFrameWidth; ++x) {
+void glow_row(const Frame& frame, int y, std::span<Rgba, kFrameWidth> row, int first, int end) {
+    for (int x = first; x < end; ++x) {
         const Rgba& left = frame.at(std::max(x - 1, 0), y);
         const Rgba& right = frame.at(std::min(x + 1, kFrameWidth - 1), y);
         row[static_cast<std::size_t>(x)] = glowing(frame.at(x, y), left, right);
@@ -73,18 +73,21 @@ void draw_crt(const Frame& frame, int across, int down, Picture& picture) {
     }
 }
 
-void draw_crt_row(const Frame& frame, int down, int picture_row, std::span<Rgba, kFrameWidth> row) {
+void draw_crt_row(const Frame& frame, int down, int picture_row, std::span<Rgba, kFrameWidth> row, int first,
+                  int end) {
     down = std::max(down, 1);
+    first = std::clamp(first, 0, kFrameWidth);
+    end = std::clamp(end, first, kFrameWidth);
     const int line = picture_row / down;
-    glow_row(frame, line, row);
+    glow_row(frame, line, row, first, end);
     if (picture_row % down < (down + 1) / 2) {
         return;
     }
     DotRow below{};
     if (line + 1 < kFrameHeight) {
-        glow_row(frame, line + 1, below);
+        glow_row(frame, line + 1, below, first, end);
     }
-    std::transform(row.begin(), row.end(), below.begin(), row.begin(), gap);
+    std::transform(row.begin() + first, row.begin() + end, below.begin() + first, row.begin() + first, gap);
 }
 
 }  // namespace crendox

@@ -41,7 +41,9 @@ private:
 void draw_crt(const Frame& frame, int across, int down, Picture& picture);
 
 // One row of the CRT picture at `down` rows a line and one dot across, worked out from the frame
-// alone, so that a picture drawn a row at a time needs no copy of the whole.
-void draw_crt_row(const Frame& frame, int down, int picture_row, std::span<Rgba, kFrameWidth> row);
+// alone, so that a picture drawn a row at a time needs no copy of the whole; only its dots from
+// `first` to before `end` where those are given.
+void draw_crt_row(const Frame& frame, int down, int picture_row, std::span<Rgba, kFrameWidth> row,
+                  int first = 0, int end = kFrameWidth);
 
 }  // namespace crendox

@@ -21,7 +21,9 @@ using DotRow = std::array<Rgba, kFrameWidth>;
 // two rows a window row mixes, which the next window rows mostly share.
 class PictureRows {
 public:
-    PictureRows(const Frame& frame, int crt_rows) : frame_(frame), crt_rows_(crt_rows) {}
+    // Only the dots from `first` to before `end` of each row are worked out.
+    PictureRows(const Frame& frame, int crt_rows, int first, int end)
+        : frame_(frame), crt_rows_(crt_rows), first_(first), end_(end) {}
 
     const Rgba* row(int index, int keep) {
         if (crt_rows_ == 0) {
@@ -34,13 +36,15 @@ public:
         }
         const std::size_t slot = indices_[0] == keep ? 1 : 0;
         indices_[slot] = index;
-        draw_crt_row(frame_, crt_rows_, index, rows_[slot]);
+        draw_crt_row(frame_, crt_rows_, index, rows_[slot], first_, end_);
         return rows_[slot].data();
     }
 
 private:
     const Frame& frame_;
     int crt_rows_;
+    int first_;
+    int end_;
     std::array<DotRow, 2> rows_{};
     std::array<int, 2> indices_{-1, -1};
 };
@@ -78,7 +82,8 @@ std::pair<int, int> sampling(const Samples& samples, int first, int end) {
 WindowPicture::WindowPicture(int width, int height, Scaling scaling, bool crt)
     : layout_(fit_frame(width, height, scaling)), crt_rows_(crt ? crt_rows_per_line(layout_) : 0) {
     columns_ = samples(width, layout_.x, layout_.width, layout_.sharp_width, kFrameWidth);
-    rows_ = samples(height, layout_.y, layout_.height, layout_.sharp_height, kFrameHeight * std::max(crt_rows_, 1));
+    rows_ = samples(height, layout_.y, layout_.height, layout_.sharp_height,
+                    kFrameHeight * std::max(crt_rows_, 1));
 }
 
 // Smoothed, each window pixel's centre is placed in the sharp copy and mixes the two dots around
@@ -96,7 +101,8 @@ std::vector<WindowPicture::Sample> WindowPicture::samples(int length, int place,
         }
         Sample& sample = result[static_cast<std::size_t>(at)];
         if (!layout_.smoothed) {
-            sample.first = sample.second = static_cast<int>(static_cast<std::int64_t>(i) * picture_length / place_length);
+            sample.first = sample.second =
+                static_cast<int>(static_cast<std::int64_t>(i) * picture_length / place_length);
             continue;
         }
         const std::int64_t fixed = start + (i * step);
@@ -118,7 +124,8 @@ PixelArea WindowPicture::covering(const PixelArea& changed) const {
     const int down = std::max(crt_rows_, 1);
     // A CRT line's gap shows a little of the line below, so a changed line changes the gap above.
     const auto [left, right] = sampling(columns_, changed.x - glow, changed.x + changed.width + glow);
-    const auto [top, bottom] = sampling(rows_, (changed.y - glow) * down, (changed.y + changed.height) * down);
+    const auto [top, bottom] =
+        sampling(rows_, (changed.y - glow) * down, (changed.y + changed.height) * down);
     if (left >= right || top >= bottom) {
         return {};
     }
@@ -126,12 +133,25 @@ PixelArea WindowPicture::covering(const PixelArea& changed) const {
 }
 
 void WindowPicture::draw(const Frame& frame, const PixelArea& area, const WindowPixels& out) const {
-    PictureRows picture(frame, crt_rows_);
+    if (area.empty()) {
+        return;
+    }
+    // The dots the area's columns take from, which are in order across.
+    int first = kFrameWidth;
+    int end = 0;
+    for (int x = area.x; x < area.x + area.width; ++x) {
+        const Sample& across = columns_[static_cast<std::size_t>(x)];
+        if (across.first >= 0) {
+            first = std::min(first, across.first);
+            end = std::max(end, across.second + 1);
+        }
+    }
+    PictureRows picture(frame, crt_rows_, first, end);
     const std::uint32_t black = packed(0, 0, 0, out);
     for (int y = area.y; y < area.y + area.height; ++y) {
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the window's rows are bytes apart
-        std::uint32_t* line = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(out.pixels) +
-                                                               static_cast<std::ptrdiff_t>(y) * out.pitch_bytes);
+        std::uint32_t* line = reinterpret_cast<std::uint32_t*>(
+            reinterpret_cast<std::uint8_t*>(out.pixels) + static_cast<std::ptrdiff_t>(y) * out.pitch_bytes);
         const Sample& down = rows_[static_cast<std::size_t>(y)];
         if (down.first < 0) {
             std::fill_n(line + area.x, area.width, black);
@@ -151,9 +171,10 @@ void WindowPicture::draw(const Frame& frame, const PixelArea& area, const Window
             const Rgba& bottom_left = bottom[across.first];
             const Rgba& bottom_right = bottom[across.second];
             const auto weight = static_cast<unsigned>(across.weight);
-            line[x] = packed(mixed(top_left.r, top_right.r, bottom_left.r, bottom_right.r, weight, weight_down),
-                             mixed(top_left.g, top_right.g, bottom_left.g, bottom_right.g, weight, weight_down),
-                             mixed(top_left.b, top_right.b, bottom_left.b, bottom_right.b, weight, weight_down), out);
+            line[x] = packed(
+                mixed(top_left.r, top_right.r, bottom_left.r, bottom_right.r, weight, weight_down),
+                mixed(top_left.g, top_right.g, bottom_left.g, bottom_right.g, weight, weight_down),
+                mixed(top_left.b, top_right.b, bottom_left.b, bottom_right.b, weight, weight_down), out);
         }
     }
 }

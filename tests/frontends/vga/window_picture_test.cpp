@@ -44,10 +44,11 @@ void change_at_random(ScreenBuffer& screen, std::mt19937& random) {
 // The window drawn whole once, then only where each paint changed the frame, against the window
 // drawn whole from the last frame.
 TEST(WindowPicture, RectanglesDrawnAgainAfterManyChangesMatchTheWholeWindowDrawnAfresh) {
-    for (const Look& look : {Look{1280, 960, Scaling::aspect, false}, Look{1280, 960, Scaling::aspect, true},
-                             Look{1600, 1100, Scaling::aspect, true}, Look{1000, 700, Scaling::aspect, true},
-                             Look{1440, 900, Scaling::integer, false}, Look{2200, 1250, Scaling::integer, true},
-                             Look{900, 500, Scaling::integer, true}}) {
+    for (const Look& look :
+         {Look{1280, 960, Scaling::aspect, false}, Look{1280, 960, Scaling::aspect, true},
+          Look{1600, 1100, Scaling::aspect, true}, Look{1000, 700, Scaling::aspect, true},
+          Look{1440, 900, Scaling::integer, false}, Look{2200, 1250, Scaling::integer, true},
+          Look{900, 500, Scaling::integer, true}}) {
         const WindowPicture picture(look.width, look.height, look.scaling, look.crt);
         ScreenBuffer screen;
         Frame frame;
@@ -58,13 +59,15 @@ TEST(WindowPicture, RectanglesDrawnAgainAfterManyChangesMatchTheWholeWindowDrawn
         picture.draw(frame, {0, 0, look.width, look.height}, window.target());
         for (int step = 0; step < 200; ++step) {
             change_at_random(screen, random);
-            for (const PixelArea& changed : painter.paint(screen, CursorState{step % 2 == 0}, frame).drawn()) {
+            for (const PixelArea& changed :
+                 painter.paint(screen, CursorState{step % 2 == 0}, frame).drawn()) {
                 picture.draw(frame, picture.covering(changed), window.target());
             }
         }
         Pixels afresh(look.width, look.height);
         picture.draw(frame, {0, 0, look.width, look.height}, afresh.target());
-        EXPECT_EQ(window.values, afresh.values) << look.width << " x " << look.height << (look.crt ? ", CRT" : "");
+        EXPECT_EQ(window.values, afresh.values)
+            << look.width << " x " << look.height << (look.crt ? ", CRT" : "");
     }
 }
 
@@ -87,7 +90,8 @@ TEST(WindowPicture, IntegerScalingShowsEachDotAsASquareOnBlack) {
     for (const int x : {0, 3, 17, 719}) {
         for (const int y : {0, 5, 399}) {
             for (const int corner : {0, 1}) {
-                EXPECT_EQ(at(30 + 2 * x + corner, 25 + 2 * y + corner), colour(frame.at(x, y))) << x << ", " << y;
+                EXPECT_EQ(at(30 + 2 * x + corner, 25 + 2 * y + corner), colour(frame.at(x, y)))
+                    << x << ", " << y;
             }
         }
     }

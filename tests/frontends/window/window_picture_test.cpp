@@ -39,7 +39,8 @@ Frame speckled() {
 // its CRT picture as a texture, copied with nearest dots to the sharp copy, smoothed to its place.
 std::vector<std::uint32_t> drawn_by_sdl(const Frame& frame, const Look& look) {
     const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
-        SDL_CreateRGBSurfaceWithFormat(0, look.width, look.height, 32, SDL_PIXELFORMAT_RGB888), SDL_FreeSurface);
+        SDL_CreateRGBSurfaceWithFormat(0, look.width, look.height, 32, SDL_PIXELFORMAT_RGB888),
+        SDL_FreeSurface);
     const std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer(
         SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer);
     const FrameLayout layout = fit_frame(look.width, look.height, look.scaling);
@@ -74,8 +75,10 @@ std::vector<std::uint32_t> drawn_by_sdl(const Frame& frame, const Look& look) {
     SDL_RenderPresent(renderer.get());
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(look.width) * look.height);
     for (int y = 0; y < look.height; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
-        std::memcpy(&pixels[static_cast<std::size_t>(y) * look.width], row, static_cast<std::size_t>(look.width) * 4);
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) +
+                          static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * look.width], row,
+                    static_cast<std::size_t>(look.width) * 4);
     }
     return pixels;
 }
@@ -83,14 +86,16 @@ std::vector<std::uint32_t> drawn_by_sdl(const Frame& frame, const Look& look) {
 // The window's own pixels hold what SDL's software renderer drew there before, dot for dot.
 TEST(WindowPicture, IsThePictureSdlsSoftwareRendererDrew) {
     const Frame frame = speckled();
-    for (const Look& look : {Look{1280, 960, Scaling::aspect, false}, Look{1280, 960, Scaling::aspect, true},
-                             Look{1600, 1100, Scaling::aspect, false}, Look{1600, 1100, Scaling::aspect, true},
-                             Look{1000, 700, Scaling::aspect, true}, Look{640, 480, Scaling::aspect, false},
-                             Look{1440, 900, Scaling::integer, true}, Look{2200, 1250, Scaling::integer, false}}) {
+    for (const Look& look :
+         {Look{1280, 960, Scaling::aspect, false}, Look{1280, 960, Scaling::aspect, true},
+          Look{1600, 1100, Scaling::aspect, false}, Look{1600, 1100, Scaling::aspect, true},
+          Look{1000, 700, Scaling::aspect, true}, Look{640, 480, Scaling::aspect, false},
+          Look{1440, 900, Scaling::integer, true}, Look{2200, 1250, Scaling::integer, false}}) {
         const WindowPicture picture(look.width, look.height, look.scaling, look.crt);
         std::vector<std::uint32_t> ours(static_cast<std::size_t>(look.width) * look.height);
         picture.draw(frame, {0, 0, look.width, look.height}, {ours.data(), look.width * 4, 16, 8, 0, 0});
-        EXPECT_EQ(ours, drawn_by_sdl(frame, look)) << look.width << " x " << look.height << (look.crt ? ", CRT" : "");
+        EXPECT_EQ(ours, drawn_by_sdl(frame, look))
+            << look.width << " x " << look.height << (look.crt ? ", CRT" : "");
     }
 }
 
