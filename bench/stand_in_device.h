@@ -9,7 +9,7 @@
 
 #include "audio/audio_output.h"
 #include "audio/speaker_stream.h"
-#include "platform/speaker_event.h"
+#include "platform/speaker_sink.h"
 
 namespace crendox::bench {
 

@@ -12,7 +12,7 @@
 
 #include "audio/device_keeper.h"
 #include "audio/speaker_output.h"
-#include "platform/speaker_event.h"
+#include "platform/speaker_sink.h"
 
 namespace crendox {
 

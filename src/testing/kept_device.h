@@ -11,7 +11,7 @@
 #include "audio/device_keeper.h"
 #include "audio/private/device_timeline.h"
 #include "audio/speaker_stream.h"
-#include "platform/speaker_event.h"
+#include "platform/speaker_sink.h"
 
 // The audio device's keeper on the program's virtual time, with a stand-in sound card: for tests
 // of the device's opening and closing, and for counting them over a whole playthrough.
