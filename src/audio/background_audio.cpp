@@ -29,7 +29,7 @@ public:
     Closer(Closer&&) = delete;
     Closer& operator=(Closer&&) = delete;
 
-    void run(AudioDevice::Closing closing) {
+    void run(SoundCard::Closing closing) {
         {
             const std::lock_guard lock(mutex_);
             closings_.push_back(std::move(closing));
@@ -48,7 +48,7 @@ private:
             if (closings_.empty()) {
                 return;
             }
-            const AudioDevice::Closing closing = std::move(closings_.front());
+            const SoundCard::Closing closing = std::move(closings_.front());
             closings_.pop_front();
             lock.unlock();
             closing();
@@ -57,7 +57,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable more_;
-    std::deque<AudioDevice::Closing> closings_;
+    std::deque<SoundCard::Closing> closings_;
     bool done_ = false;
     std::thread thread_;
 };

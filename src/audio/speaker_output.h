@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "audio/audio_device.h"
+#include "audio/sound_card.h"
 #include "audio/speaker_stream.h"
 
 namespace crendox {
 
 // An audio device with the speaker's stream it plays, as the background audio keeps it.
-class SpeakerOutput : public AudioDevice {
+class SpeakerOutput : public SoundCard {
 public:
     [[nodiscard]] virtual SpeakerStream& stream() = 0;
     // Program time now, on the clock the events are stamped with.

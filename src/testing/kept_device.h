@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "audio/audio_device.h"
+#include "audio/sound_card.h"
 #include "audio/device_keeper.h"
 #include "audio/private/device_timeline.h"
 #include "audio/speaker_stream.h"
@@ -27,7 +27,7 @@ inline constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 
 // A sound card on the test's clock: from `open_delay_ns` after it opens, it asks for a buffer
 // every kFrames samples on exact deadlines, and keeps each buffer with the moment it asked for it.
-class StandInDevice final : public AudioDevice {
+class StandInDevice final : public SoundCard {
 public:
     struct Buffer {
         std::int64_t asked_ns;
