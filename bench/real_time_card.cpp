@@ -1,6 +1,6 @@
 #include "real_time_card.h"
 
-#include "audio/private/device_timeline.h"
+#include "audio/sample_time.h"
 #include "pseudo_terminal.h"
 
 namespace crendox::bench {

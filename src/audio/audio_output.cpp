@@ -10,6 +10,8 @@
 #include <string_view>
 #include <thread>
 
+#include "audio/sample_time.h"
+
 namespace crendox {
 
 // The part of SDL the audio output uses, looked up in the library once it is loaded.

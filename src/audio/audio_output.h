@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "audio/streaming_card.h"
 #include "audio/speaker_stream.h"
+#include "audio/streaming_card.h"
 
 namespace crendox {
 

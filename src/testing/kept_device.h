@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio/device_keeper.h"
-#include "audio/private/device_timeline.h"
+#include "audio/sample_time.h"
 #include "audio/sound_card.h"
 #include "audio/speaker_stream.h"
 #include "platform/speaker_sink.h"
