@@ -22,10 +22,6 @@
 namespace crendox {
 namespace {
 
-// The terminal's statuses: 130 for the break key (closing the window), 70 for a failure of the
-// game code, 1 for a display that cannot be used.
-constexpr int kBreakExitCode = 130;
-constexpr int kGameFailure = 70;
 constexpr std::string_view kWindowKeys =
     "The window's own keys, which the program never sees:\n"
     "  Alt+Enter           full screen or back\n"
@@ -116,13 +112,8 @@ int play(RememberedSettings& remembered, const WindowSettings& settings, const D
     try {
         return demo.playing() ? run_demo(platform, screen_keys_clock, demo.loop) : run_crendox();
     } catch (const BreakRequested&) {
-        return kBreakExitCode;
+        return kBreakStatus;
     }
-}
-
-int fail(std::string_view message) {
-    std::cerr << "crendox-window: " << message << '\n';
-    return kGameFailure;
 }
 
 }  // namespace
@@ -152,7 +143,7 @@ int main(int argc, char** argv) {
                   << (named.empty() ? "DISPLAY and WAYLAND_DISPLAY are unset"
                                     : "no Wayland compositor at " + named)
                   << ")" << crendox::kTryTheTerminal;
-        return 1;
+        return crendox::kNoScreen;
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
     crendox::RememberedSettings remembered(
@@ -171,10 +162,10 @@ int main(int argc, char** argv) {
     } catch (const crendox::WindowUnavailable& failure) {
         std::cerr << "crendox-window: " << failure.what() << " (" << crendox::display_named() << ")"
                   << crendox::kTryTheTerminal;
-        return 1;
+        return crendox::kNoScreen;
     } catch (const std::exception& failure) {
-        return crendox::fail(failure.what());
+        return crendox::fail(command_line.program, failure.what());
     } catch (...) {
-        return crendox::fail("stopped by an unknown failure");
+        return crendox::fail(command_line.program, "stopped by an unknown failure");
     }
 }
