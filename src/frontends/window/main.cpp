@@ -102,15 +102,15 @@ int play(RememberedSettings& remembered, const WindowSettings& settings, const D
          std::string& audio_note) {
     const SdlLibrary sdl;
     VgaWindow window({settings.scaling, settings.full_screen, settings.crt});
-    WindowPlatform screen_keys_clock(window, remembered);
-    BackgroundAudio audio(screen_keys_clock.program_start(), audio_note,
+    WindowPlatform window_platform(window, remembered);
+    BackgroundAudio audio(window_platform.program_start(), audio_note,
                           settings.muted ? 0.0F : speaker_volume(settings.volume));
-    screen_keys_clock.hear_through(audio, settings.volume, settings.muted);
-    TimedSpeaker speaker(screen_keys_clock, audio);
-    Platform platform{screen_keys_clock, screen_keys_clock, speaker, screen_keys_clock};
+    window_platform.hear_through(audio, settings.volume, settings.muted);
+    TimedSpeaker speaker(window_platform, audio);
+    Platform platform{window_platform, window_platform, speaker, window_platform};
     const PlatformAttachment attachment(platform);
     try {
-        return demo.playing() ? run_demo(platform, screen_keys_clock, demo.loop) : run_crendox();
+        return demo.playing() ? run_demo(platform, window_platform, demo.loop) : run_crendox();
     } catch (const BreakRequested&) {
         return kBreakStatus;
     }
