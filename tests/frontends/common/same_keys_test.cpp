@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/terminal/pc_keys.h"
+#include "frontends/terminal/curses_keys.h"
 #include "frontends/web/dom_keys.h"
 #include "frontends/window/key_decoder.h"
 
@@ -47,7 +47,7 @@ std::string terminal_bytes(std::string_view sequence) {
     delscreen(terminal);
     std::fclose(typed);
     std::fclose(shown);
-    return pc_key_bytes(burst, runtime_keys);
+    return curses_key_bytes(burst, runtime_keys);
 }
 
 struct SameKey {
