@@ -109,7 +109,7 @@ TEST(SameKeys, TheTerminalTheWindowAndThePageGiveTheSameBytes) {
         SdlKeyDecoder window;
         EXPECT_EQ(window.key_down(key.sdl_key, key.sdl_modifiers).bytes, bytes)
             << key.name << " in the window";
-        EXPECT_EQ(pc_key_bytes(key.dom_key, key.dom_modifiers), bytes) << key.name << " in the page";
+        EXPECT_EQ(dom_key_bytes(key.dom_key, key.dom_modifiers), bytes) << key.name << " in the page";
     }
 }
 
