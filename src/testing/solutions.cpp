@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "demo/solutions_towers.h"
+#include "demo/solutions.h"
 
 namespace crendox {
 
