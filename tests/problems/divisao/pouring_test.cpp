@@ -15,8 +15,8 @@
 #include "problems/divisao/divisao.h"
 #include "shell/program.h"
 #include "support/screen_checks.h"
+#include "testing/key_scripts.h"
 #include "testing/playthrough.h"
-#include "testing/solutions.h"
 
 namespace crendox {
 namespace {
