@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iostream>
 
 #include "console/language.h"
 
@@ -155,6 +156,11 @@ std::optional<int> read_command_line(const CommandLine& line, std::span<char* co
         *option->number = number;
     }
     return std::nullopt;
+}
+
+int fail(std::string_view program, std::string_view message, int status) {
+    std::cerr << program << ": " << message << '\n';
+    return status;
 }
 
 }  // namespace crendox
