@@ -8,7 +8,7 @@
 #include "demo/demo.h"
 #include "frontends/common/timed_speaker.h"
 #include "platform/platform.h"
-#include "platform/speaker_event.h"
+#include "platform/speaker_sink.h"
 
 namespace crendox {
 
