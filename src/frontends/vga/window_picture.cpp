@@ -149,9 +149,8 @@ void WindowPicture::draw(const Frame& frame, const PixelArea& area, const Window
     PictureRows picture(frame, crt_rows_, first, end);
     const std::uint32_t black = packed(0, 0, 0, out);
     for (int y = area.y; y < area.y + area.height; ++y) {
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the window's rows are bytes apart
-        std::uint32_t* line = reinterpret_cast<std::uint32_t*>(
-            reinterpret_cast<std::uint8_t*>(out.pixels) + static_cast<std::ptrdiff_t>(y) * out.pitch_bytes);
+        std::uint32_t* line = out.pixels + (static_cast<std::ptrdiff_t>(y) *
+                                            (out.pitch_bytes / static_cast<int>(sizeof(std::uint32_t))));
         const Sample& down = rows_[static_cast<std::size_t>(y)];
         if (down.first < 0) {
             std::fill_n(line + area.x, area.width, black);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -194,7 +195,8 @@ TEST(FramePainter, DrawsAgainOnlyTheCellsThatChangedAndTheCursorsWhenItBlinksOrM
         EXPECT_EQ(std::vector<PixelArea>(changes.drawn().begin(), changes.drawn().end()), step.drawn)
             << step.what;
         const Frame whole = render_screen(screen, CursorState{step.lit});
-        EXPECT_TRUE(std::equal(frame.data(), frame.data() + kFrameWidth * kFrameHeight, whole.data()))
+        EXPECT_TRUE(
+            std::equal(frame.data(), frame.data() + std::ptrdiff_t{kFrameWidth} * kFrameHeight, whole.data()))
             << step.what;
     }
 }

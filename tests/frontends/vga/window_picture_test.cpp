@@ -100,7 +100,7 @@ TEST(WindowPicture, IntegerScalingShowsEachDotAsASquareOnBlack) {
 TEST(WindowPicture, AChangedCellCoversItsOwnPlaceAndOnlyTheNeighbouringPixelsItBlursInto) {
     const PixelArea cell{9 * 10, 16 * 5, 9, 16};
     struct Case {
-        Look look;
+        Look look{};
         PixelArea covered;
     };
     for (const Case& c : {Case{{1440, 800, Scaling::integer, false}, {180, 160, 18, 32}},
