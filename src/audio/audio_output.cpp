@@ -10,6 +10,8 @@
 #include <string_view>
 #include <thread>
 
+#include "audio/sample_time.h"
+
 namespace crendox {
 
 // The part of SDL the audio output uses, looked up in the library once it is loaded.
@@ -261,7 +263,7 @@ std::uint32_t AudioOutput::open_device(int& rate, int& frames, int allowed_chang
     return device;
 }
 
-AudioDevice::Closing AudioOutput::close() {
+SoundCard::Closing AudioOutput::close() {
     const SDL_AudioDeviceID device = device_;
     device_ = 0;
     // SDL calls no callback of a paused device once this returns.

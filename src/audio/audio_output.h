@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "audio/speaker_output.h"
 #include "audio/speaker_stream.h"
+#include "audio/streaming_card.h"
 
 namespace crendox {
 
@@ -28,7 +28,7 @@ struct AudioOpening {
 
 // The speaker's stream on SDL's audio devices: the first one opened by open_audio_output, each
 // later one like it, at the same rate and buffer size.
-class AudioOutput final : public SpeakerOutput {
+class AudioOutput final : public StreamingCard {
 public:
     static constexpr int kWantedRate = 48000;
     // 5.3 ms a buffer: with the margin, a key's click leaves the synthesiser at most 9.3 ms after

@@ -121,7 +121,7 @@ struct DeviceEnd {
 };
 
 // A device whose close, as a sound server's can, takes until the test lets it finish.
-class SlowClosingDevice final : public SpeakerOutput {
+class SlowClosingDevice final : public StreamingCard {
 public:
     explicit SlowClosingDevice(std::shared_ptr<DeviceEnd> end) : end_(std::move(end)) {}
     ~SlowClosingDevice() override { end_->set(&DeviceEnd::gone); }
@@ -155,7 +155,7 @@ TEST(BackgroundAudioEnd, TheProgramLeavesWithoutWaitingForTheDeviceToClose) {
     {
         std::string note;
         BackgroundAudio audio(std::chrono::steady_clock::now(), note, 1.0F, [end] {
-            return SpeakerOpening{std::make_unique<SlowClosingDevice>(end), ""};
+            return CardOpening{std::make_unique<SlowClosingDevice>(end), ""};
         });
         audio.play({0, 440});
     }

@@ -1,3 +1,5 @@
+// A stand-in sound card on the real clock, with the speaker stream it plays: for the bench's
+// key-to-sound figures in the terminal.
 #pragma once
 
 #include <atomic>
@@ -9,25 +11,24 @@
 
 #include "audio/audio_output.h"
 #include "audio/speaker_stream.h"
-#include "platform/speaker_event.h"
+#include "platform/speaker_sink.h"
 
 namespace crendox::bench {
 
-// An audio device run here, where the machine may have none: it takes the speaker stream's
-// buffers of the size and rate the audio output asks for, on exact deadlines from its own thread
-// as a sound card asks for them, with the audio output's fixed latency; it notes when each buffer
-// left the synthesiser.
-class StandInDevice final : public SpeakerSink {
+// It takes the stream's buffers of the size and rate the audio output asks for, on exact deadlines
+// from its own thread as a sound card asks for them, with the audio output's fixed latency; it
+// notes when each buffer left the synthesiser.
+class RealTimeCard final : public SpeakerSink {
 public:
     static constexpr int kRate = AudioOutput::kWantedRate;
     static constexpr int kFrames = AudioOutput::kWantedFrames;
 
-    explicit StandInDevice(std::chrono::steady_clock::time_point program_start);
-    ~StandInDevice() override;
-    StandInDevice(const StandInDevice&) = delete;
-    StandInDevice& operator=(const StandInDevice&) = delete;
-    StandInDevice(StandInDevice&&) = delete;
-    StandInDevice& operator=(StandInDevice&&) = delete;
+    explicit RealTimeCard(std::chrono::steady_clock::time_point program_start);
+    ~RealTimeCard() override;
+    RealTimeCard(const RealTimeCard&) = delete;
+    RealTimeCard& operator=(const RealTimeCard&) = delete;
+    RealTimeCard(RealTimeCard&&) = delete;
+    RealTimeCard& operator=(RealTimeCard&&) = delete;
 
     void play(const SpeakerEvent& event) override { stream_.push(event); }
 

@@ -1,3 +1,5 @@
+// A sound card with the speaker stream it plays, as BackgroundAudio opens and keeps it: SDL's
+// AudioOutput, or a test's stand-in.
 #pragma once
 
 #include <cstdint>
@@ -5,13 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "audio/audio_device.h"
+#include "audio/sound_card.h"
 #include "audio/speaker_stream.h"
 
 namespace crendox {
 
-// An audio device with the speaker's stream it plays, as the background audio keeps it.
-class SpeakerOutput : public AudioDevice {
+class StreamingCard : public SoundCard {
 public:
     [[nodiscard]] virtual SpeakerStream& stream() = 0;
     // Program time now, on the clock the events are stamped with.
@@ -25,11 +26,11 @@ public:
     virtual void stay_loaded() = 0;
 };
 
-// The output that opened, or none and a one-line note saying why.
-struct SpeakerOpening {
-    std::unique_ptr<SpeakerOutput> output;
+// The card that opened, or none and a one-line note saying why.
+struct CardOpening {
+    std::unique_ptr<StreamingCard> card;
     std::string note;
 };
-using SpeakerOpener = std::function<SpeakerOpening()>;
+using CardOpener = std::function<CardOpening()>;
 
 }  // namespace crendox

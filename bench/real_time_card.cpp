@@ -1,6 +1,6 @@
-#include "stand_in_device.h"
+#include "real_time_card.h"
 
-#include "audio/private/device_timeline.h"
+#include "audio/sample_time.h"
 #include "pseudo_terminal.h"
 
 namespace crendox::bench {
@@ -10,16 +10,16 @@ namespace {
 using std::chrono::nanoseconds;
 
 // Ten minutes of buffers, reserved so that the device thread never allocates.
-constexpr std::size_t kMostBuffers = 600 * StandInDevice::kRate / StandInDevice::kFrames;
+constexpr std::size_t kMostBuffers = 600 * RealTimeCard::kRate / RealTimeCard::kFrames;
 
 std::int64_t latency_samples() {
-    return StandInDevice::kFrames +
-           samples_in_ns(nanoseconds(AudioOutput::kMargin).count(), StandInDevice::kRate);
+    return RealTimeCard::kFrames +
+           samples_in_ns(nanoseconds(AudioOutput::kMargin).count(), RealTimeCard::kRate);
 }
 
 }  // namespace
 
-StandInDevice::StandInDevice(std::chrono::steady_clock::time_point program_start)
+RealTimeCard::RealTimeCard(std::chrono::steady_clock::time_point program_start)
     : program_start_ns_(std::chrono::duration_cast<nanoseconds>(program_start.time_since_epoch()).count()),
       probe_(std::make_unique<StreamProbe>()),
       stream_(kRate, latency_samples()) {
@@ -28,14 +28,14 @@ StandInDevice::StandInDevice(std::chrono::steady_clock::time_point program_start
     thread_ = std::thread([this] { run(); });
 }
 
-StandInDevice::~StandInDevice() {
+RealTimeCard::~RealTimeCard() {
     done_.store(true);
     if (thread_.joinable()) {
         thread_.join();
     }
 }
 
-void StandInDevice::run() {
+void RealTimeCard::run() {
     std::vector<float> buffer(kFrames);
     const std::int64_t device_start = monotonic_ns();
     for (std::int64_t first = 0; !done_.load() && left_ns_.size() < kMostBuffers; first += kFrames) {
@@ -46,7 +46,7 @@ void StandInDevice::run() {
     }
 }
 
-void StandInDevice::finish() {
+void RealTimeCard::finish() {
     while (!stream_.quiet()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -56,16 +56,16 @@ void StandInDevice::finish() {
     thread_.join();
 }
 
-std::int64_t StandInDevice::left_at_ns(std::int64_t sample) const {
+std::int64_t RealTimeCard::left_at_ns(std::int64_t sample) const {
     const auto buffer = static_cast<std::size_t>(sample / kFrames);
     return buffer < left_ns_.size() ? left_ns_[buffer] : 0;
 }
 
-std::int64_t StandInDevice::due_at_ns(const HeardChange& change) const {
+std::int64_t RealTimeCard::due_at_ns(const HeardChange& change) const {
     return program_start_ns_ + change.origin_ns + ns_in_samples(change.heard_at, kRate);
 }
 
-double StandInDevice::latency_ms() const {
+double RealTimeCard::latency_ms() const {
     return static_cast<double>(ns_in_samples(stream_.latency_samples(), kRate)) / 1e6;
 }
 
