@@ -11,9 +11,9 @@
 #include "pseudo_terminal.h"
 #include "shell/program.h"
 #include "testing/kept_device.h"
+#include "testing/key_scripts.h"
 #include "testing/playthrough.h"
 #include "testing/scripted_platform.h"
-#include "testing/solutions.h"
 
 namespace crendox::bench {
 

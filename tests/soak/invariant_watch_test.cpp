@@ -13,9 +13,9 @@
 #include "shell/program.h"
 #include "testing/checks.h"
 #include "testing/invariants.h"
+#include "testing/key_scripts.h"
 #include "testing/playthrough.h"
 #include "testing/random_playthrough.h"
-#include "testing/solutions.h"
 
 namespace crendox {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iostream>
 
 namespace crendox {
 
@@ -105,6 +106,11 @@ std::optional<int> read_command_line(const CommandLine& line, std::span<char* co
         *option->number = number;
     }
     return std::nullopt;
+}
+
+int fail(std::string_view program, std::string_view message, int status) {
+    std::cerr << program << ": " << message << '\n';
+    return status;
 }
 
 }  // namespace crendox

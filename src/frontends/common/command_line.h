@@ -29,6 +29,17 @@ struct CommandLine {
     std::string_view epilogue;
 };
 
+// How both programs end besides 0 (done) and 2 (a bad option): 1 with no terminal or display to
+// play on, 70 at a failure of the game code, and 128 + a signal's number at a break, as a shell
+// reports a signal (130 for Ctrl+C or closing the window).
+inline constexpr int kNoScreen = 1;
+inline constexpr int kGameFailure = 70;
+inline constexpr int kSignalBase = 128;
+inline constexpr int kBreakStatus = kSignalBase + 2;
+
+// Says "program: message" on standard error and gives `status` back, for main to end with.
+[[nodiscard]] int fail(std::string_view program, std::string_view message, int status = kGameFailure);
+
 inline constexpr int kFullVolume = 100;
 
 // The --volume option of both programs: 0 silent, 50 half the amplitude, 100 (the default) full.

@@ -10,7 +10,7 @@
 #include "demo/demo.h"
 #include "frontends/common/real_clock.h"
 #include "frontends/vga/renderer.h"
-#include "frontends/window/key_decoder.h"
+#include "frontends/window/sdl_keys.h"
 #include "frontends/window/settings.h"
 #include "frontends/window/vga_window.h"
 #include "platform/platform.h"
@@ -70,7 +70,7 @@ private:
     BackgroundAudio* audio_ = nullptr;
     int volume_ = kFullVolume;
     bool muted_ = false;
-    KeyDecoder decoder_;
+    SdlKeyDecoder decoder_;
     RealClock clock_;
     std::deque<TypedByte> typed_;
     Moment blink_origin_;

@@ -1,4 +1,4 @@
-#include "frontends/window/key_decoder.h"
+#include "frontends/window/sdl_keys.h"
 
 #include <array>
 #include <optional>
@@ -9,14 +9,14 @@ namespace crendox {
 
 namespace {
 
-struct PcKeyOf {
+struct NamedSdlKey {
     SDL_Keycode key = SDLK_UNKNOWN;
     PcKey pc_key = PcKey::escape;
     bool keypad = false;  // the keypad's, which count with Num Lock off
 };
 
 // SDL's names of the keys a PC names, but for the function keys.
-constexpr std::array<PcKeyOf, 26> kNamedKeys{{
+constexpr std::array<NamedSdlKey, 26> kNamedKeys{{
     {SDLK_ESCAPE, PcKey::escape},
     {SDLK_BACKSPACE, PcKey::backspace},
     {SDLK_TAB, PcKey::tab},
@@ -71,7 +71,7 @@ std::optional<PcKey> pc_key_of(SDL_Keycode key, std::uint16_t modifiers) {
         return function_key(static_cast<int>(key - SDLK_F1) + 1);
     }
     const bool num_lock = (modifiers & KMOD_NUM) != 0;
-    for (const PcKeyOf& entry : kNamedKeys) {
+    for (const NamedSdlKey& entry : kNamedKeys) {
         if (entry.key == key && !(entry.keypad && num_lock)) {
             return entry.pc_key;
         }
@@ -130,13 +130,13 @@ std::optional<DecodedKey> decode_press(SDL_Keycode key, std::uint16_t modifiers)
 
 }  // namespace
 
-DecodedKey KeyDecoder::key_down(SDL_Keycode key, std::uint16_t modifiers) {
+DecodedKey SdlKeyDecoder::key_down(SDL_Keycode key, std::uint16_t modifiers) {
     const std::optional<DecodedKey> decoded = decode_press(key, modifiers);
     text_given_ = decoded.has_value();
     return decoded.value_or(DecodedKey{});
 }
 
-DecodedKey KeyDecoder::text_input(std::string_view utf8) {
+DecodedKey SdlKeyDecoder::text_input(std::string_view utf8) {
     if (text_given_) {
         text_given_ = false;
         return {};

@@ -1,3 +1,5 @@
+// The window's key decoder: from SDL's key presses and text input to the bytes a PC keyboard
+// gives, and the keys the window keeps for itself, for the window front end.
 #pragma once
 
 #include <SDL_keycode.h>
@@ -28,10 +30,9 @@ struct DecodedKey {
     bool operator==(const DecodedKey&) const = default;
 };
 
-// Turns SDL's key presses and text input into PC keyboard bytes. Printable characters come
-// from the text, so the player's layout and accents count; a press that already gave its
-// bytes (Alt+letter, say) swallows the text that SDL sends after it.
-class KeyDecoder {
+// Printable characters come from the text, so the player's layout and accents count; a press that
+// already gave its bytes (Alt+letter, say) swallows the text that SDL sends after it.
+class SdlKeyDecoder {
 public:
     DecodedKey key_down(SDL_Keycode key, std::uint16_t modifiers);
     DecodedKey text_input(std::string_view utf8);

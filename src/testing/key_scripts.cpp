@@ -1,8 +1,8 @@
-#include "testing/solutions.h"
+#include "testing/key_scripts.h"
 
 #include <array>
 
-#include "demo/solutions_towers.h"
+#include "demo/solutions.h"
 
 namespace crendox {
 
@@ -30,6 +30,10 @@ std::array<std::vector<std::string>, kProblemCount> make_detours() {
 }
 
 }  // namespace
+
+std::string choose_and_solve(int problem) {
+    return std::to_string(problem) + std::string(solution_keys(problem));
+}
 
 const std::vector<std::string>& detour_keys(int problem) {
     static const std::array<std::vector<std::string>, kProblemCount> kDetours = make_detours();

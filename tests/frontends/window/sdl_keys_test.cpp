@@ -1,4 +1,4 @@
-#include "frontends/window/key_decoder.h"
+#include "frontends/window/sdl_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ struct PressCase {
     DecodedKey expected;
 };
 
-TEST(KeyDecoder, KeyPressesGiveWhatAPcKeyboardSends) {
+TEST(SdlKeyDecoder, KeyPressesGiveWhatAPcKeyboardSends) {
     const std::vector<PressCase> cases{
         {"up", SDLK_UP, KMOD_NONE, sends("\0H"s)},
         {"down", SDLK_DOWN, KMOD_NONE, sends("\0P"s)},
@@ -81,7 +81,7 @@ TEST(KeyDecoder, KeyPressesGiveWhatAPcKeyboardSends) {
         {"ctrl+break", SDLK_PAUSE, KMOD_RCTRL, window(WindowCommand::break_key)},
     };
     for (const PressCase& c : cases) {
-        KeyDecoder decoder;
+        SdlKeyDecoder decoder;
         EXPECT_EQ(decoder.key_down(c.key, c.modifiers), c.expected) << c.name;
     }
 }
@@ -91,7 +91,7 @@ struct TextCase {
     std::string expected;
 };
 
-TEST(KeyDecoder, TypedTextGivesItsCodePage437Bytes) {
+TEST(SdlKeyDecoder, TypedTextGivesItsCodePage437Bytes) {
     const std::vector<TextCase> cases{
         {"S", "S"},
         {"0", "0"},
@@ -113,13 +113,13 @@ TEST(KeyDecoder, TypedTextGivesItsCodePage437Bytes) {
          "a"},  // a stray continuation byte
     };
     for (const TextCase& c : cases) {
-        KeyDecoder decoder;
+        SdlKeyDecoder decoder;
         EXPECT_EQ(decoder.text_input(c.text).bytes, c.expected) << c.text;
     }
 }
 
-TEST(KeyDecoder, TextAfterAPressThatGaveItsBytesIsSwallowedOnce) {
-    KeyDecoder decoder;
+TEST(SdlKeyDecoder, TextAfterAPressThatGaveItsBytesIsSwallowedOnce) {
+    SdlKeyDecoder decoder;
     EXPECT_EQ(decoder.key_down(SDLK_b, KMOD_LALT), sends("\0\x30"s));
     EXPECT_EQ(decoder.text_input("b"), kNothing);
     EXPECT_EQ(decoder.key_down(SDLK_c, KMOD_NONE), kNothing);

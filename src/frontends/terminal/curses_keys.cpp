@@ -1,4 +1,4 @@
-#include "frontends/terminal/pc_keys.h"
+#include "frontends/terminal/curses_keys.h"
 
 #include <curses.h>
 
@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint32_t kEscape = 0x1b;
 constexpr std::uint32_t kDelete = 0x7f;
 
-struct PcKeyOf {
+struct NamedCursesKey {
     std::uint32_t key;
     PcKey pc_key;
     PcModifier modifier = PcModifier::none;
@@ -23,7 +23,7 @@ struct PcKeyOf {
 
 // The terminal library's names of the cursor, editing and keypad keys. Shifted keys give the
 // unshifted key's code, as the grey keys of a PC keyboard do.
-constexpr std::array<PcKeyOf, 28> kNamedKeys{{
+constexpr std::array<NamedCursesKey, 28> kNamedKeys{{
     {KEY_UP, PcKey::up},
     {KEY_DOWN, PcKey::down},
     {KEY_LEFT, PcKey::left},
@@ -60,14 +60,14 @@ constexpr int kFunctionKeysPerModifier = 12;
 constexpr std::array kFunctionKeyModifiers{PcModifier::none, PcModifier::shift, PcModifier::ctrl,
                                            PcModifier::ctrl, PcModifier::alt,   PcModifier::alt};
 
-std::optional<PcKeyOf> numbered_function_key(std::uint32_t key) {
+std::optional<NamedCursesKey> numbered_function_key(std::uint32_t key) {
     if (key < static_cast<std::uint32_t>(KEY_F(1)) || key > static_cast<std::uint32_t>(KEY_F(63))) {
         return std::nullopt;
     }
     const int past_f1 = static_cast<int>(key - KEY_F(1));
     const auto dozen = static_cast<std::size_t>(past_f1 / kFunctionKeysPerModifier);
-    return PcKeyOf{key, function_key((past_f1 % kFunctionKeysPerModifier) + 1),
-                   kFunctionKeyModifiers.at(dozen)};
+    return NamedCursesKey{key, function_key((past_f1 % kFunctionKeysPerModifier) + 1),
+                          kFunctionKeyModifiers.at(dozen)};
 }
 
 // The terminal description's names of the cursor and editing keys with modifiers: the key's
@@ -95,18 +95,19 @@ constexpr std::array<std::pair<const char*, PcModifier>, 7> kModifierSuffixes{{
     {"8", PcModifier::alt},
 }};
 
-std::optional<PcKeyOf> pc_key_of(std::uint32_t key, std::span<const RuntimeKey> runtime_keys) {
+std::optional<NamedCursesKey> pc_key_of(std::uint32_t key, std::span<const RuntimeKey> runtime_keys) {
     if (auto f_key = numbered_function_key(key)) {
         return f_key;
     }
     const auto* found = std::find_if(kNamedKeys.begin(), kNamedKeys.end(),
-                                     [key](const PcKeyOf& entry) { return entry.key == key; });
+                                     [key](const NamedCursesKey& entry) { return entry.key == key; });
     if (found != kNamedKeys.end()) {
         return *found;
     }
     const auto runtime = std::ranges::find(runtime_keys, key, &RuntimeKey::code);
-    return runtime == runtime_keys.end() ? std::nullopt
-                                         : std::optional<PcKeyOf>({key, runtime->pc_key, runtime->modifier});
+    return runtime == runtime_keys.end()
+               ? std::nullopt
+               : std::optional<NamedCursesKey>({key, runtime->pc_key, runtime->modifier});
 }
 
 std::string key_code_bytes(std::uint32_t key, std::span<const RuntimeKey> runtime_keys) {
@@ -177,7 +178,7 @@ std::vector<RuntimeKey> modified_key_codes() {
     return found;
 }
 
-std::string pc_key_bytes(std::span<const TerminalKey> burst, std::span<const RuntimeKey> runtime_keys) {
+std::string curses_key_bytes(std::span<const TerminalKey> burst, std::span<const RuntimeKey> runtime_keys) {
     std::string bytes;
     std::size_t at = 0;
     while (at < burst.size()) {

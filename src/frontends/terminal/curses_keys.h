@@ -1,3 +1,5 @@
+// The terminal's key decoder: from the terminal library's input events to the bytes a PC keyboard
+// gives, for the terminal front end.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +34,7 @@ struct RuntimeKey {
 // their scan code (`runtime_keys` add the ones with modifiers), Alt+letter as 0 then the letter
 // key's scan code (an ESC with the letter right behind it, and ESC with DEL is Alt+Backspace),
 // typed accented letters as their code page 437 byte. Keys a PC has no code for give nothing.
-[[nodiscard]] std::string pc_key_bytes(std::span<const TerminalKey> burst,
-                                       std::span<const RuntimeKey> runtime_keys = {});
+[[nodiscard]] std::string curses_key_bytes(std::span<const TerminalKey> burst,
+                                           std::span<const RuntimeKey> runtime_keys = {});
 
 }  // namespace crendox

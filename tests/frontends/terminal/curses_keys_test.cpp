@@ -1,4 +1,4 @@
-#include "frontends/terminal/pc_keys.h"
+#include "frontends/terminal/curses_keys.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>
@@ -24,12 +24,14 @@ struct KeyCase {
 
 void PrintTo(const KeyCase& key_case, std::ostream* out) { *out << key_case.name; }
 
-class PcKeys : public testing::TestWithParam<KeyCase> {};
+class CursesKeys : public testing::TestWithParam<KeyCase> {};
 
-TEST_P(PcKeys, GiveWhatAPcKeyboardGives) { EXPECT_EQ(pc_key_bytes(GetParam().burst), GetParam().bytes); }
+TEST_P(CursesKeys, GiveWhatAPcKeyboardGives) {
+    EXPECT_EQ(curses_key_bytes(GetParam().burst), GetParam().bytes);
+}
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, PcKeys,
+    Table, CursesKeys,
     testing::Values(
         KeyCase{"Up", {key(KEY_UP)}, "\0H"s}, KeyCase{"Down", {key(KEY_DOWN)}, "\0P"s},
         KeyCase{"Left", {key(KEY_LEFT)}, "\0K"s}, KeyCase{"Right", {key(KEY_RIGHT)}, "\0M"s},
@@ -67,14 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Codes the terminal library makes up at run time mean a key only once the terminal's
 // description has named them; the same code with another meaning on another terminal.
-TEST(PcKeys, RuntimeKeyCodesGiveTheKeyTheTerminalNamedThem) {
+TEST(CursesKeys, RuntimeKeyCodesGiveTheKeyTheTerminalNamedThem) {
     constexpr std::uint32_t kMadeUp = KEY_MAX + 7;
     const std::vector<RuntimeKey> ctrl_up{{kMadeUp, PcKey::up, PcModifier::ctrl}};
     const std::vector<RuntimeKey> alt_del{{kMadeUp, PcKey::del, PcModifier::alt}};
     const std::vector<TerminalKey> burst{key(kMadeUp), ch('s')};
-    EXPECT_EQ(pc_key_bytes(burst), "s");
-    EXPECT_EQ(pc_key_bytes(burst, ctrl_up), "\0\x8ds"s);
-    EXPECT_EQ(pc_key_bytes(burst, alt_del), "\0\xa3s"s);
+    EXPECT_EQ(curses_key_bytes(burst), "s");
+    EXPECT_EQ(curses_key_bytes(burst, ctrl_up), "\0\x8ds"s);
+    EXPECT_EQ(curses_key_bytes(burst, alt_del), "\0\xa3s"s);
 }
 
 }  // namespace
