@@ -9,9 +9,10 @@
 
 namespace crendox {
 
-// One option of a front end's command line: a switch that sets `flag`, or, with `number`, an
+// One option of a front end's command line: a switch that sets `flag`; with `number`, an
 // option that takes a whole number from `lowest` to `highest` (as `--volume 50` or
-// `--volume=50`), left empty when not given so that it can win over remembered settings.
+// `--volume=50`), left empty when not given so that it can win over remembered settings; or,
+// with `choice`, one that takes one of the words `choices`.
 struct CommandOption {
     std::string_view name;
     std::string_view help;
@@ -19,6 +20,8 @@ struct CommandOption {
     std::optional<int>* number = nullptr;
     int lowest = 0;
     int highest = 0;
+    std::optional<std::string_view>* choice = nullptr;
+    std::span<const std::string_view> choices{};
 };
 
 // The program's name, its options in the order --help lists them, and the lines --help ends
@@ -58,6 +61,15 @@ struct DemoSwitches {
 // The --demo and --loop switches of both programs.
 [[nodiscard]] CommandOption demo_option(DemoSwitches& switches);
 [[nodiscard]] CommandOption loop_option(DemoSwitches& switches);
+
+// The --language option of every program: the languages the build has catalogues for.
+[[nodiscard]] CommandOption language_option(std::optional<std::string_view>& language);
+// Makes the language given the program's, the original's when none was.
+void use_language(const std::optional<std::string_view>& language);
+// What is wrong with the word given to an option, or with none given: as
+// `--language takes pt or en, not "xx"`.
+[[nodiscard]] std::string bad_choice(std::string_view option, std::span<const std::string_view> choices,
+                                     std::optional<std::string_view> value);
 
 [[nodiscard]] std::string usage_of(const CommandLine& line);
 

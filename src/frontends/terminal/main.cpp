@@ -60,12 +60,16 @@ int main(int argc, char** argv) {
     using namespace crendox;
     std::optional<int> volume;
     DemoSwitches demo;
+    std::optional<std::string_view> language;
     const CommandLine command_line{
-        "crendox", {volume_option(volume), demo_option(demo), loop_option(demo)}, kTerminalKeys};
+        "crendox",
+        {volume_option(volume), demo_option(demo), loop_option(demo), language_option(language)},
+        kTerminalKeys};
     if (const auto status =
             read_command_line(command_line, std::span(argv, argc).subspan(1), std::cout, std::cerr)) {
         return *status;
     }
+    use_language(language);
     for (const char* why :
          {unfit(STDIN_FILENO, "standard input is closed", "standard input is not a terminal"),
           unfit(STDOUT_FILENO, "standard output is closed", "standard output is not a terminal")}) {

@@ -122,6 +122,7 @@ int play(RememberedSettings& remembered, const WindowSettings& settings, const D
 int main(int argc, char** argv) {
     crendox::WindowOptions options;
     crendox::DemoSwitches demo;
+    std::optional<std::string_view> language;
     const crendox::CommandLine command_line{
         "crendox-window",
         {{"--integer-scale", "show the screen at whole multiples of its pixels instead of at 4:3",
@@ -130,12 +131,14 @@ int main(int argc, char** argv) {
          {"--crt", "draw the screen as a CRT showed it: scan lines and a slight glow", &options.crt},
          crendox::volume_option(options.volume),
          crendox::demo_option(demo),
-         crendox::loop_option(demo)},
+         crendox::loop_option(demo),
+         crendox::language_option(language)},
         crendox::kWindowKeys};
     if (const auto status = crendox::read_command_line(command_line, std::span(argv, argc).subspan(1),
                                                        std::cout, std::cerr)) {
         return *status;
     }
+    crendox::use_language(language);
     const std::string drivers = crendox::video_drivers();
     if (drivers.empty()) {
         const std::string named = crendox::display_named();
