@@ -1,3 +1,5 @@
+// The faults the corruption test plants in random playthroughs to prove that the invariant
+// watch reports each of them by the rule it belongs to.
 #pragma once
 
 #include <random>
@@ -6,8 +8,6 @@
 
 #include "testing/scripted_platform.h"
 
-// The faults the corruption test plants in random playthroughs to prove that the invariant
-// watch reports each of them by the rule it belongs to.
 namespace crendox {
 
 // What a corruption is handed at the block where it strikes.
