@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/colours.h"
+#include "frontends/common/terminal_colours.h"
 #include "frontends/common/cp437.h"
 #include "record.h"
 
