@@ -26,7 +26,7 @@ struct HeardChange {
 // audio thread without locks, read once the stream has gone quiet.
 class StreamProbe {
 public:
-    static constexpr std::size_t kCapacity = 4096;
+    static constexpr std::size_t kCapacity = 1 << 15;
 
     void record(const HeardChange& change) {
         const std::size_t count = count_.load(std::memory_order_relaxed);
@@ -81,22 +81,25 @@ public:
     void attach_probe(StreamProbe* probe) { probe_ = probe; }
 
 private:
+    // Samples an event may find rendered past its place by the map's glide alone.
+    static constexpr std::int64_t kJustBehind = 16;
+
     [[nodiscard]] std::int64_t start_of(const SpeakerEvent& event, std::int64_t now_ns);
 
     SpscQueue<SpeakerEvent, kQueueCapacity> queue_;
     std::int64_t latency_samples_;
-    DeviceTimeline timeline_;
-    SpeakerSynth synth_;
     // How far behind their places late events are being sounded, so that they keep their spacing.
     std::int64_t slip_ = 0;
-    std::atomic<bool> quiet_{true};
     std::atomic<std::int64_t> last_busy_ns_{0};
+    StreamProbe* probe_ = nullptr;
+    SpeakerSynth synth_;
+    DeviceTimeline timeline_;
+    std::atomic<float> volume_{1.0F};
+    std::atomic<bool> quiet_{true};
     // The keeper holds the events back while it closes; `filling_` tells it a callback is under way.
     std::atomic<bool> held_{false};
     std::atomic<bool> filling_{false};
     std::atomic<bool> new_device_{false};
-    std::atomic<float> volume_{1.0F};
-    StreamProbe* probe_ = nullptr;
 };
 
 }  // namespace crendox
