@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "audio/render.h"
+#include "audio/sample_time.h"
 #include "console/console.h"
 #include "console/sound.h"
 #include "frontends/common/timed_speaker.h"

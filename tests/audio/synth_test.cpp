@@ -6,6 +6,7 @@
 
 #include "audio/private/pit_timer.h"
 #include "audio/render.h"
+#include "audio/sample_time.h"
 #include "audio/speaker_synth.h"
 #include "console/console.h"
 #include "console/sound.h"
