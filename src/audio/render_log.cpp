@@ -1,4 +1,4 @@
-#include "audio/render.h"
+#include "audio/render_log.h"
 
 #include <algorithm>
 
