@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,14 @@ constexpr std::array<Kind, 4> kKindsShown{{
     {"PASSARO", 22, "PASSARO-"},
     {"MINHOCA", 34, "MINHOCA-"},
 }};
+// The cells of the stock rows that the kinds' names take.
+constexpr auto kStockSpans = [] {
+    std::array<Span, kKindsShown.size()> spans{};
+    for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
+        spans[k] = {kKindsShown[k].stock_column, static_cast<int>(kKindsShown[k].stock_name.size())};
+    }
+    return spans;
+}();
 constexpr int kStockRow = 10;
 constexpr int kQueueRow = 15;
 constexpr int kPerKind = 3;
@@ -39,7 +48,7 @@ struct Queue {
 
 // While the queue asks for an animal, the screen shows what its rules allow: a queue of fewer
 // than twelve with no animal behind its own kind or a neighbouring one, at most three of a
-// kind, and the stock rows holding exactly the animals not yet placed.
+// kind, and the stock rows holding exactly the animals not yet placed and nothing else.
 class ConflitoCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
@@ -73,6 +82,12 @@ public:
             if (!stock_shows(screen, kKindsShown[k], kPerKind - placed)) {
                 return "the stock of " + std::string(kKindsShown[k].stock_name) + " does not show the " +
                        std::to_string(kPerKind - placed) + " left";
+            }
+        }
+        for (int row = kStockRow; row < kStockRow + kPerKind; ++row) {
+            if (const std::optional<int> stray = stray_column(screen, row, kStockSpans)) {
+                return "\"" + text_at(screen, row, *stray, 1) + "\" stands in the stock at row " +
+                       std::to_string(row) + ", column " + std::to_string(*stray);
             }
         }
         return {};
