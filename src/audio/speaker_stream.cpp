@@ -3,14 +3,24 @@
 #include <algorithm>
 #include <thread>
 
+#include "audio/private/device_timeline.h"
+#include "audio/private/spsc_queue.h"
+
 namespace crendox {
 
 SpeakerStream::SpeakerStream(int sample_rate, std::int64_t latency_samples)
-    : latency_samples_(latency_samples), timeline_(sample_rate, latency_samples), synth_(sample_rate) {}
+    : queue_(std::make_unique<SpscQueue<SpeakerEvent, kQueueCapacity>>()),
+      latency_samples_(latency_samples),
+      timeline_(std::make_unique<DeviceTimeline>(sample_rate, latency_samples)),
+      synth_(sample_rate) {}
+
+SpeakerStream::~SpeakerStream() = default;
+
+bool SpeakerStream::push(const SpeakerEvent& event) { return queue_->push(event); }
 
 bool SpeakerStream::quiet() const {
     // The queue first: the callback marks itself busy before it takes the last event.
-    if (!queue_.empty()) {
+    if (!queue_->empty()) {
         return false;
     }
     return quiet_.load(std::memory_order_acquire);
@@ -38,8 +48,8 @@ void SpeakerStream::begin_device() {
 }
 
 void SpeakerStream::discard_waiting() {
-    while (queue_.front() != nullptr) {
-        queue_.pop();
+    while (queue_->front() != nullptr) {
+        queue_->pop();
     }
 }
 
@@ -47,22 +57,22 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
     filling_.store(true);
     const bool taking = !held_.load();
     if (new_device_.exchange(false)) {
-        timeline_.restart();
+        timeline_->restart();
         slip_ = 0;
     }
-    if (!queue_.empty()) {
+    if (!queue_->empty()) {
         quiet_.store(false, std::memory_order_release);
     }
     synth_.set_volume(volume_.load(std::memory_order_relaxed));
     const std::int64_t first = synth_.position();
     // Nothing sounds and nothing waits: the map may move now without moving any sound.
-    const bool idle = synth_.quiet() && queue_.empty();
-    timeline_.observe(now_ns, first, idle);
+    const bool idle = synth_.quiet() && queue_->empty();
+    timeline_->observe(now_ns, first, idle);
     if (idle) {
         slip_ = 0;
     }
     const std::int64_t end = first + static_cast<std::int64_t>(out.size());
-    while (const SpeakerEvent* event = taking ? queue_.front() : nullptr) {
+    while (const SpeakerEvent* event = taking ? queue_->front() : nullptr) {
         const std::int64_t start = start_of(*event, now_ns);
         if (start >= end) {
             break;
@@ -72,12 +82,12 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
         synth_.change(event->hz);
         if (probe_ != nullptr) {
             probe_->record(
-                {event->time_ms, event->hz, start + synth_.delay(), now_ns, timeline_.origin_ns()});
+                {event->time_ms, event->hz, start + synth_.delay(), now_ns, timeline_->origin_ns()});
         }
-        queue_.pop();
+        queue_->pop();
     }
     synth_.render(out.subspan(static_cast<std::size_t>(synth_.position() - first)));
-    const bool quiet = synth_.quiet() && queue_.empty();
+    const bool quiet = synth_.quiet() && queue_->empty();
     if (!quiet) {
         last_busy_ns_.store(now_ns, std::memory_order_release);
     }
@@ -89,9 +99,9 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
 // comes too late is heard a latency after it came, as if it had been played then, and every
 // later one just as late, so that none is squeezed against another.
 std::int64_t SpeakerStream::start_of(const SpeakerEvent& event, std::int64_t now_ns) {
-    const std::int64_t place = timeline_.sample_for(event.time_ms) - synth_.delay();
+    const std::int64_t place = timeline_->sample_for(event.time_ms) - synth_.delay();
     if (place + slip_ < synth_.position()) {
-        const std::int64_t now_place = timeline_.sample_for_ns(now_ns) - synth_.delay();
+        const std::int64_t now_place = timeline_->sample_for_ns(now_ns) - synth_.delay();
         slip_ = std::max(now_place, synth_.position()) - place;
     }
     return place + slip_;

@@ -51,6 +51,14 @@ inline constexpr std::uint8_t kEscapeKey = 27;
 
 // Arrow keys come back as 'D' up, 'C' down, 'O' left, 'P' right; other extended keys as their scan code.
 [[nodiscard]] std::uint8_t get_key();
+
+// A key as get_key reads it, and whether it came as an extended key, whose code may read as a
+// letter or a digit that was never typed.
+struct KeyPress {
+    std::uint8_t key = 0;
+    bool extended = false;
+};
+[[nodiscard]] KeyPress get_key_press();
 void wait_key();
 
 void prompt_beep();

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/language.h"
+
 namespace crendox {
 
 inline constexpr int kVessels = 3;
@@ -12,7 +14,7 @@ inline constexpr int kMinimumMoves = 7;
 inline constexpr int kAllowedMoves = 8;
 // The counted move after this many ends the attempt, whatever it pours.
 inline constexpr int kCreditMoves = 15;
-inline constexpr std::string_view kMoveCounterLabel = "movimento  actual : ";
+inline constexpr std::string_view kMoveCounterLabel = pt("movimento  actual : ");
 
 // Vessels 1..3 mapped onto array positions; clamped, so no value can leave the table.
 constexpr std::size_t vessel_index(int vessel) {

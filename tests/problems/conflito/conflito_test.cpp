@@ -303,7 +303,7 @@ using EnglishConflito = support::InEnglish;
 
 const std::string kEnglishStockRow = "     DOG     CAT     BIRD     WORM";
 const std::string kEnglishPrompt = " PLACE ANIMAL NUMBER...";
-const std::string kEnglishTryAgain = "                            try again";
+const std::string kEnglishTryAgain = "                         have another go";
 const std::string kEnglishSuccess = "     #######*****===-- WELL DONE! YOU DID IT! --===*****#######";
 
 std::string english_base_line() { return base_line({3, 3, 4, 4}); }
@@ -315,7 +315,7 @@ TEST_F(EnglishConflito, PageSaysWhatThePortugueseSaysAndWhichKeysPlay) {
         "       Line them up... but don't let them eat each other. #",
         "     > Keys 1 to 4 send in a DOG, a CAT, a BIRD or a WORM, #",
         "       one at a time, till all twelve are in line. #",
-        "PRESS ANY KEY #",
+        "PRESS A KEY #",
     };
     ScriptedPlatform platform;
     platform.attach();
@@ -329,9 +329,9 @@ TEST_F(EnglishConflito, PageSaysWhatThePortugueseSaysAndWhichKeysPlay) {
                                    {19, "       Line them up... but don't let them eat each other."},
                                    {21, "     > Keys 1 to 4 send in a DOG, a CAT, a BIRD or a WORM,"},
                                    {22, "       one at a time, till all twelve are in line."},
-                                   {24, "PRESS ANY KEY"},
+                                   {24, "PRESS A KEY"},
                                }));
-    EXPECT_EQ(platform.buffer().cursor_column(), 14);
+    EXPECT_EQ(platform.buffer().cursor_column(), 12);
     int ends = 0;
     for (const std::string& text : typed) {
         ends += support::word_ends(text);

@@ -565,13 +565,13 @@ TEST_F(EnglishHanoi, LegendTellsTheStoryInEnglishAndAsksForTheDiscs) {
 TEST_F(EnglishHanoi, MovesAreAskedForInEnglishOnTheSameDigits) {
     HanoiRun first("6");
     EXPECT_FALSE(first.play());
-    EXPECT_EQ(first.row(0), "fewest moves : 63");
+    EXPECT_EQ(first.row(0), "minimum moves: 63");
     EXPECT_EQ(first.row(1), "moves so far : 0");
     EXPECT_EQ(first.row(16), " MOVE FROM POLE NUMBER...");
-    EXPECT_EQ(first.row(23), "   1,2,3 - MOVE    ESC - ABORT");
+    EXPECT_EQ(first.row(23), "   1,2,3 - MOVE     ESC - ABORT");
     HanoiRun second("61");
     EXPECT_FALSE(second.play());
-    EXPECT_EQ(second.row(16), " FROM 1 TO POLE NUMBER...");
+    EXPECT_EQ(second.row(16), " MOVE FROM 1 TO POLE NUMBER...");
     HanoiRun moved("613");
     EXPECT_FALSE(moved.play());
     EXPECT_EQ(moved.row(1), "moves so far : 1");
@@ -594,9 +594,9 @@ TEST_F(EnglishHanoi, IsPassedAndLostAsInPortuguese) {
     const std::vector<Case> cases{
         {"6" + optimal_moves(6, 2), "              #######*****===-- WELL DONE! --===*****#######", "", 1},
         {"112 ", "           #######*****===-- TOO FEW DISCS --===*****#######",
-         std::string(31, ' ') + "try again", 2},
-        {"6" + one_move_too_many(6) + " ", too_many, std::string(31, ' ') + "try again", 2},
-        {"2" + toggles(9), too_many, std::string(32, ' ') + "try again", 1},
+         std::string(28, ' ') + "have another go", 2},
+        {"6" + one_move_too_many(6) + " ", too_many, std::string(28, ' ') + "have another go", 2},
+        {"2" + toggles(9), too_many, std::string(29, ' ') + "have another go", 1},
     };
     for (const auto& [keys, banner, below, prompt_beeps] : cases) {
         SCOPED_TRACE(keys.substr(0, 12));

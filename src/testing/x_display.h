@@ -1,3 +1,5 @@
+// A player at an X display, for the window's run tests and the bench's window figures: finds the
+// program's window, types into it, reads its pixels, closes it.
 #pragma once
 
 #include <sys/types.h>
@@ -12,8 +14,7 @@
 
 namespace crendox {
 
-// A connection to an X display that finds a program's window, types into it, reads its
-// pixels and asks it to close: what a player at that display would do. Xlib stays in here.
+// Xlib stays in here.
 class XDisplay {
 public:
     explicit XDisplay(const std::string& name);

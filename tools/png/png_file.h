@@ -1,3 +1,4 @@
+// Pixels and frames as PNG files, for the recorder's screenshots and the icon.
 #pragma once
 
 #include <stdexcept>

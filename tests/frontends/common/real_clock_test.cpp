@@ -47,9 +47,9 @@ TEST(RealClock, ReanchorCatchesUpWithRealTimeButNeverGoesBack) {
 
 TEST(RealClock, AfterALongStallTheTimelineRestartsFromNow) {
     RealClock clock = clock_without_sleeps();
-    sleep_real_ms(RealClock::kLongestCatchUpMs + 50);
+    sleep_real_ms(ProgramTimeline::kLongestCatchUpMs + 50);
     clock.wait_ms(1);
-    EXPECT_GT(clock.now_ms(), RealClock::kLongestCatchUpMs);
+    EXPECT_GT(clock.now_ms(), ProgramTimeline::kLongestCatchUpMs);
 }
 
 TEST(RealClock, TheInterruptionCheckEndsALongWait) {
