@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,14 +20,16 @@ struct Kind {
     std::string_view queue_name;
 };
 
+using Kinds = std::array<Kind, 4>;
+
 // The stock rows hold each name after its blanks, one after the other; the names are those of
 // the language shown.
-std::array<Kind, 4> kinds_shown() {
+Kinds kinds_shown() {
     constexpr std::array<std::string_view, 4> kStockNames{pt("     CAO"), pt("     GATO"), pt("     PASSARO"),
                                                           pt("     MINHOCA")};
     constexpr std::array<std::string_view, 4> kQueueNames{pt("CAO-"), pt("GATO-"), pt("PASSARO-"),
                                                           pt("MINHOCA-")};
-    std::array<Kind, 4> kinds{};
+    Kinds kinds{};
     int column = 0;
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         const std::string_view spaced = tr(kStockNames[k]);
@@ -37,6 +40,14 @@ std::array<Kind, 4> kinds_shown() {
     return kinds;
 }
 
+// The cells of the stock rows that the kinds' names take.
+std::array<Span, 4> stock_spans(const Kinds& kinds) {
+    std::array<Span, 4> spans{};
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        spans[k] = {kinds[k].stock_column, static_cast<int>(kinds[k].stock_name.size())};
+    }
+    return spans;
+}
 constexpr int kStockRow = 10;
 constexpr int kQueueRow = 15;
 constexpr int kPerKind = 3;
@@ -52,7 +63,7 @@ struct Queue {
 
 // While the queue asks for an animal, the screen shows what its rules allow: a queue of fewer
 // than twelve with no animal behind its own kind or a neighbouring one, at most three of a
-// kind, and the stock rows holding exactly the animals not yet placed.
+// kind, and the stock rows holding exactly the animals not yet placed and nothing else.
 class ConflitoCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
@@ -61,7 +72,7 @@ public:
             !reads_at(screen, 23, 0, tr("   1,2,3,4 - COLOCAR"))) {
             return {};
         }
-        const std::array<Kind, 4> kinds = kinds_shown();
+        const Kinds kinds = kinds_shown();
         const std::optional<Queue> read = read_queue(screen, kinds);
         if (!read) {
             return "the queue row reads \"" + text_at(screen, kQueueRow, 0, kScreenColumns) + "\"";
@@ -88,12 +99,19 @@ public:
                        std::to_string(kPerKind - placed) + " left";
             }
         }
+        const std::array<Span, 4> spans = stock_spans(kinds);
+        for (int row = kStockRow; row < kStockRow + kPerKind; ++row) {
+            if (const std::optional<int> stray = stray_column(screen, row, spans)) {
+                return "\"" + text_at(screen, row, *stray, 1) + "\" stands in the stock at row " +
+                       std::to_string(row) + ", column " + std::to_string(*stray);
+            }
+        }
         return {};
     }
 
 private:
     // The kinds named on the queue row, from column 0, blanks after them.
-    static std::optional<Queue> read_queue(const ScreenBuffer& screen, const std::array<Kind, 4>& kinds) {
+    static std::optional<Queue> read_queue(const ScreenBuffer& screen, const Kinds& kinds) {
         Queue queue;
         int column = 0;
         for (bool named = true; named;) {

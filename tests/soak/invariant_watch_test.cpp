@@ -123,6 +123,11 @@ std::vector<Fault> faults() {
              reach_and_draw(platform, watch, "2 ", 12, 2, std::string(17, ' '));
          },
          "divisao: vessel 1 is not drawn as levels filled from the bottom"},
+        {"whisky above a vessel's brim",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "2 ", 7, 28, std::string(17, '#'));
+         },
+         "divisao: \"#\" stands outside the vessels at row 7, column 28"},
         {"an animal in the queue and in the stock",
          [](ScriptedPlatform& platform, InvariantWatch& watch) {
              reach_and_draw(platform, watch, "3 ", 15, 0, "CAO-");
@@ -133,6 +138,16 @@ std::vector<Fault> faults() {
              reach_and_draw(platform, watch, "31", 15, 0, "CAO-CAO-");
          },
          "conflito: the queue goes on after a conflict at place 2"},
+        {"a name beside the stock",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "3 ", 11, 45, "GATO");
+         },
+         "conflito: \"G\" stands in the stock at row 11, column 45"},
+        {"something on the water",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "1 ", 19, 50, "\\");
+         },
+         "travessia: the water holds \"\\\" at column 50"},
         {"a mouse on both banks",
          [](ScriptedPlatform& platform, InvariantWatch& watch) {
              reach_and_draw(platform, watch, "1 ", 19, 64, "RATO");
