@@ -22,14 +22,15 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/render.h"
+#include "audio/render_log.h"
+#include "audio/sample_time.h"
 #include "console/console.h"
 #include "console/sound.h"
 #include "frontends/common/timed_speaker.h"
 #include "frontends/terminal/signals.h"
 #include "frontends/terminal/terminal.h"
 #include "pseudo_terminal.h"
-#include "stand_in_device.h"
+#include "real_time_card.h"
 #include "title/title.h"
 
 namespace crendox::bench {
@@ -176,7 +177,7 @@ void report_waits(const MeasuredTimeline& timeline, FILE* results) {
 struct Rig {
     Terminal terminal;
     MeasuredTimeline timeline{terminal};
-    StandInDevice device{terminal.program_start()};
+    RealTimeCard device{terminal.program_start()};
     TimedSpeaker speaker{timeline, device};
     Platform platform{terminal, terminal, speaker, timeline};
 };
@@ -196,8 +197,8 @@ std::int64_t worst_placement(std::span<const HeardChange> changes) {
     std::int64_t worst = 0;
     for (const HeardChange& change : changes) {
         const std::int64_t placed = change.heard_at - changes.front().heard_at;
-        const std::int64_t meant = sample_at(change.time_ms, StandInDevice::kRate) -
-                                   sample_at(changes.front().time_ms, StandInDevice::kRate);
+        const std::int64_t meant = sample_at(change.time_ms, RealTimeCard::kRate) -
+                                   sample_at(changes.front().time_ms, RealTimeCard::kRate);
         worst = std::max(worst, std::abs(placed - meant));
     }
     return worst;
@@ -222,7 +223,7 @@ void time_the_keys(Rig& rig, FILE* results) {
     }
     rig.device.finish();
     std::fprintf(results, "device_latency_ms %.4f\ndevice_frames %d\ndevice_rate %d\n",
-                 rig.device.latency_ms(), StandInDevice::kFrames, StandInDevice::kRate);
+                 rig.device.latency_ms(), RealTimeCard::kFrames, RealTimeCard::kRate);
     for (const HeardChange& change : rig.device.changes()) {
         if (change.hz != 0) {
             std::fprintf(results, "click %lld %lld\n",

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "audio/render.h"
+#include "audio/render_log.h"
 #include "console/console.h"
 #include "console/sound.h"
 #include "frontends/common/real_clock.h"
@@ -11,9 +11,9 @@
 #include "pseudo_terminal.h"
 #include "shell/program.h"
 #include "testing/kept_device.h"
+#include "testing/key_scripts.h"
 #include "testing/playthrough.h"
 #include "testing/scripted_platform.h"
-#include "testing/solutions.h"
 
 namespace crendox::bench {
 

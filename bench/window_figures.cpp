@@ -10,7 +10,7 @@
 #include "program_figures.h"
 #include "pseudo_terminal.h"
 #include "testing/playthrough.h"
-#include "x_display.h"
+#include "testing/x_display.h"
 
 namespace crendox::bench {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fuzz_keys.h"
+#include "testing/key_scripts.h"
 #include "testing/playthrough.h"
 #include "testing/random_playthrough.h"
-#include "testing/solutions.h"
 
 // Writes the fuzzer's seeds (the first menu, each problem played through, also after a lost
 // or abandoned attempt, a few whole random playthroughs) into a folder, or shows the keys an input file

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <thread>
 
+#include "audio/sample_time.h"
+
 namespace crendox {
 
 // The part of SDL the audio output uses, looked up in the library once it is loaded.
@@ -146,9 +148,9 @@ private:
     void* library_;
 };
 
-AudioOpening silent(std::string note) { return {nullptr, std::move(note)}; }
+CardOpening silent(std::string note) { return {nullptr, std::move(note)}; }
 
-AudioOpening silent(const SdlAudioLibrary& sdl, std::string_view why) {
+CardOpening silent(const SdlAudioLibrary& sdl, std::string_view why) {
     return silent("no sound: " + std::string(why) + ": " + sdl.get_error());
 }
 
@@ -173,7 +175,7 @@ void quit_audio(const SdlAudioLibrary& sdl) {
 
 }  // namespace
 
-AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_start) {
+CardOpening open_audio_output(std::chrono::steady_clock::time_point program_start) {
     const QuietStderr quiet;
     std::string why;
     std::unique_ptr<SdlAudioLibrary> sdl = SdlAudioLibrary::load(why);
@@ -185,7 +187,7 @@ AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_sta
     sdl->set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl->set_hint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "crendox");
     if (sdl->init_subsystem(SDL_INIT_AUDIO) != 0) {
-        AudioOpening none = silent(*sdl, "the audio system did not start");
+        CardOpening none = silent(*sdl, "the audio system did not start");
         quit_audio(*sdl);
         return none;
     }
@@ -261,7 +263,7 @@ std::uint32_t AudioOutput::open_device(int& rate, int& frames, int allowed_chang
     return device;
 }
 
-AudioDevice::Closing AudioOutput::close() {
+SoundCard::Closing AudioOutput::close() {
     const SDL_AudioDeviceID device = device_;
     device_ = 0;
     // SDL calls no callback of a paused device once this returns.

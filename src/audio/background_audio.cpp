@@ -29,7 +29,7 @@ public:
     Closer(Closer&&) = delete;
     Closer& operator=(Closer&&) = delete;
 
-    void run(AudioDevice::Closing closing) {
+    void run(SoundCard::Closing closing) {
         {
             const std::lock_guard lock(mutex_);
             closings_.push_back(std::move(closing));
@@ -48,7 +48,7 @@ private:
             if (closings_.empty()) {
                 return;
             }
-            const AudioDevice::Closing closing = std::move(closings_.front());
+            const SoundCard::Closing closing = std::move(closings_.front());
             closings_.pop_front();
             lock.unlock();
             closing();
@@ -57,19 +57,16 @@ private:
 
     std::mutex mutex_;
     std::condition_variable more_;
-    std::deque<AudioDevice::Closing> closings_;
+    std::deque<SoundCard::Closing> closings_;
     bool done_ = false;
     std::thread thread_;
 };
 
 BackgroundAudio::BackgroundAudio(std::chrono::steady_clock::time_point program_start, std::string& note,
-                                 float volume, SpeakerOpener open)
+                                 float volume, CardOpener open)
     : program_start_(program_start), open_(std::move(open)), volume_(volume), note_(note) {
     if (!open_) {
-        open_ = [program_start] {
-            AudioOpening opening = open_audio_output(program_start);
-            return SpeakerOpening{std::move(opening.output), std::move(opening.note)};
-        };
+        open_ = [program_start] { return open_audio_output(program_start); };
     }
     early_.reserve(kMostEarlyEvents);
     keeper_thread_ = std::thread([this] { open_and_keep(); });
@@ -78,8 +75,8 @@ BackgroundAudio::BackgroundAudio(std::chrono::steady_clock::time_point program_s
 void BackgroundAudio::set_volume(float volume) {
     const std::lock_guard lock(mutex_);
     volume_ = volume;
-    if (output_ != nullptr) {
-        output_->set_volume(volume);
+    if (card_ != nullptr) {
+        card_->set_volume(volume);
     }
 }
 
@@ -139,14 +136,14 @@ void BackgroundAudio::wake() {
 // The keeper's thread plays what came before the opening itself, under the lock that the game's
 // thread takes until the opening has ended, so that the stream keeps one producer at a time.
 void BackgroundAudio::open_and_keep() {
-    SpeakerOpening opening = open_();
+    CardOpening opening = open_();
     {
         const std::lock_guard lock(mutex_);
-        output_ = std::move(opening.output);
+        card_ = std::move(opening.card);
         opening_note_ = std::move(opening.note);
-        if (output_ != nullptr) {
-            output_->set_volume(volume_);
-            keeper_.emplace(*output_, output_->stream());
+        if (card_ != nullptr) {
+            card_->set_volume(volume_);
+            keeper_.emplace(*card_, card_->stream());
             for (const SpeakerEvent& early : early_) {
                 (void)keeper_->play(early);
             }
@@ -157,18 +154,18 @@ void BackgroundAudio::open_and_keep() {
         early_.clear();
         opened_.store(true, std::memory_order_release);
     }
-    if (output_ == nullptr) {
+    if (card_ == nullptr) {
         release(false);
         malloc_trim(0);
         return;
     }
-    std::unique_ptr<SpeakerOutput> kept;
+    std::unique_ptr<StreamingCard> kept;
     {
         Closer closer;
         const bool ending = keep(closer);
         {
             const std::lock_guard lock(mutex_);
-            kept = std::move(output_);
+            kept = std::move(card_);
         }
         if (ending) {
             kept->stay_loaded();
@@ -195,15 +192,15 @@ bool BackgroundAudio::keep(Closer& closer) {
         const bool ending = woken_until(look_again_ns);
         if (ending) {
             // The program's thread plays no more: the keeper stands in for it to end a tone.
-            (void)keeper_->stop_sounding(output_->program_ns() / 1'000'000);
+            (void)keeper_->stop_sounding(card_->program_ns() / 1'000'000);
         }
-        DeviceKeeper::Care care = keeper_->tend(output_->program_ns());
+        DeviceKeeper::Care care = keeper_->tend(card_->program_ns());
         look_again_ns = care.look_again_ns;
         if (care.closing) {
             closer.run(std::move(care.closing));
         }
         if (ending && keeper_->device_open()) {
-            output_->play_out();
+            card_->play_out();
             closer.run(keeper_->close_now());
         }
         if (ending || care.done) {

@@ -1,3 +1,5 @@
+// The speaker sink of the terminal and the window: the audio output opened, kept and closed on
+// threads of its own.
 #pragma once
 
 #include <atomic>
@@ -11,8 +13,8 @@
 #include <vector>
 
 #include "audio/device_keeper.h"
-#include "audio/speaker_output.h"
-#include "platform/speaker_event.h"
+#include "audio/streaming_card.h"
+#include "platform/speaker_sink.h"
 
 namespace crendox {
 
@@ -28,7 +30,7 @@ public:
     // `note` says why there is no sound, if so.
     // `open` stands in for the audio device the machine has, in tests.
     BackgroundAudio(std::chrono::steady_clock::time_point program_start, std::string& note,
-                    float volume = 1.0F, SpeakerOpener open = {});
+                    float volume = 1.0F, CardOpener open = {});
     // Lets what was played be heard, then leaves the output to close without waiting for it.
     ~BackgroundAudio() override;
     BackgroundAudio(const BackgroundAudio&) = delete;
@@ -54,7 +56,7 @@ private:
     void wake();
 
     std::chrono::steady_clock::time_point program_start_;
-    SpeakerOpener open_;
+    CardOpener open_;
     std::mutex mutex_;
     std::condition_variable woken_;
     // Under the mutex: a wake-up for the keeper, the program's end, and what came before the opening.
@@ -67,8 +69,8 @@ private:
     std::vector<SpeakerEvent> early_;
     bool switched_off_early_ = false;
     float volume_;
-    // Set and reset under the mutex, so that set_volume reaches only an output that is there.
-    std::unique_ptr<SpeakerOutput> output_;
+    // Set and reset under the mutex, so that set_volume reaches only a card that is there.
+    std::unique_ptr<StreamingCard> card_;
     std::optional<DeviceKeeper> keeper_;
     std::string opening_note_;
     std::atomic<bool> opened_{false};

@@ -51,7 +51,7 @@ DeviceKeeper::Care DeviceKeeper::tend_open(std::int64_t now_ns) {
     return {std::nullopt, device_.close(), off};
 }
 
-AudioDevice::Closing DeviceKeeper::close_now() {
+SoundCard::Closing DeviceKeeper::close_now() {
     if (!open_.exchange(false)) {
         return {};
     }

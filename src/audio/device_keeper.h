@@ -1,10 +1,11 @@
+// When the sound card opens and closes, for BackgroundAudio and the tests' kept device.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <optional>
 
-#include "audio/audio_device.h"
+#include "audio/sound_card.h"
 #include "audio/speaker_stream.h"
 #include "platform/speaker_event.h"
 
@@ -22,7 +23,7 @@ public:
     static constexpr std::int64_t kSilenceNs = 1'500'000'000;
 
     // The device is open and playing `stream`.
-    DeviceKeeper(AudioDevice& device, SpeakerStream& stream) : device_(device), stream_(stream) {}
+    DeviceKeeper(SoundCard& device, SpeakerStream& stream) : device_(device), stream_(stream) {}
 
     // Game thread: true when the device is closed and the keeper must be woken to open it.
     [[nodiscard]] bool play(const SpeakerEvent& event);
@@ -34,7 +35,7 @@ public:
     // What the keeper's thread is to do after tending the device.
     struct Care {
         std::optional<std::int64_t> look_again_ns;  // program time; none: when woken
-        AudioDevice::Closing closing;               // the rest of a close, when one began
+        SoundCard::Closing closing;                 // the rest of a close, when one began
         bool done = false;                          // switched off and closed: nothing more to do
     };
     // Keeper thread, at program time `now_ns`: when woken, and at the latest when last asked.
@@ -43,7 +44,7 @@ public:
     [[nodiscard]] bool device_open() const { return open_.load(); }
     // Keeper thread, as the program ends: the device stops asking at once; the rest of its close,
     // when it was open, is handed back to be run where the program does not wait for it.
-    [[nodiscard]] AudioDevice::Closing close_now();
+    [[nodiscard]] SoundCard::Closing close_now();
 
     [[nodiscard]] std::int64_t lost_events() const { return lost_events_; }
 
@@ -54,7 +55,7 @@ private:
     [[nodiscard]] Care tend_open(std::int64_t now_ns);
     void reopen(std::int64_t now_ns);
 
-    AudioDevice& device_;
+    SoundCard& device_;
     SpeakerStream& stream_;
     // Sequentially consistent with the stream's queue: an event pushed as the device closes either
     // is seen by the keeper before it closes, or sees the device closed and wakes the keeper.

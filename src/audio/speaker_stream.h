@@ -1,17 +1,22 @@
+// The speaker in real time, between the game's thread and a sound card's: for the audio output,
+// the page's worklet, and the tests and bench that stand in for a card.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
-#include "audio/private/device_timeline.h"
-#include "audio/private/spsc_queue.h"
 #include "audio/speaker_synth.h"
 #include "platform/speaker_event.h"
 
 namespace crendox {
+
+class DeviceTimeline;
+template <class Item, std::size_t kCapacity>
+class SpscQueue;
 
 // What became of one speaker event on its way through the stream.
 struct HeardChange {
@@ -53,9 +58,14 @@ public:
     static constexpr std::size_t kQueueCapacity = 4096;
 
     SpeakerStream(int sample_rate, std::int64_t latency_samples);
+    ~SpeakerStream();
+    SpeakerStream(const SpeakerStream&) = delete;
+    SpeakerStream& operator=(const SpeakerStream&) = delete;
+    SpeakerStream(SpeakerStream&&) = delete;
+    SpeakerStream& operator=(SpeakerStream&&) = delete;
 
     // Game thread: false when the queue is full and the event is lost.
-    bool push(const SpeakerEvent& event) { return queue_.push(event); }
+    bool push(const SpeakerEvent& event);
     // Any thread: the loudness from 0 to 1, taken up by the next callback.
     void set_volume(float volume) { volume_.store(volume, std::memory_order_relaxed); }
     // Audio thread: the next samples of the device, asked for at `now_ns` of program time.
@@ -86,20 +96,21 @@ private:
 
     [[nodiscard]] std::int64_t start_of(const SpeakerEvent& event, std::int64_t now_ns);
 
-    SpscQueue<SpeakerEvent, kQueueCapacity> queue_;
+    // The private parts of the stream, held apart so that its users see none of them.
+    std::unique_ptr<SpscQueue<SpeakerEvent, kQueueCapacity>> queue_;
     std::int64_t latency_samples_;
+    std::unique_ptr<DeviceTimeline> timeline_;
+    SpeakerSynth synth_;
     // How far behind their places late events are being sounded, so that they keep their spacing.
     std::int64_t slip_ = 0;
-    std::atomic<std::int64_t> last_busy_ns_{0};
-    StreamProbe* probe_ = nullptr;
-    SpeakerSynth synth_;
-    DeviceTimeline timeline_;
-    std::atomic<float> volume_{1.0F};
     std::atomic<bool> quiet_{true};
+    std::atomic<std::int64_t> last_busy_ns_{0};
     // The keeper holds the events back while it closes; `filling_` tells it a callback is under way.
     std::atomic<bool> held_{false};
     std::atomic<bool> filling_{false};
     std::atomic<bool> new_device_{false};
+    std::atomic<float> volume_{1.0F};
+    StreamProbe* probe_ = nullptr;
 };
 
 }  // namespace crendox

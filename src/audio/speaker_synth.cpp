@@ -5,6 +5,9 @@
 #include <limits>
 #include <numbers>
 
+#include "audio/private/band_limited_steps.h"
+#include "audio/private/square_wave.h"
+
 namespace crendox {
 
 namespace {
@@ -14,11 +17,19 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 SpeakerSynth::SpeakerSynth(int sample_rate)
     : sample_rate_(sample_rate),
       ramp_(std::max(1, sample_rate / 1000)),
+      delay_(ramp_ + BandLimitedSteps::kHalfWidth),
       dc_pole_(std::exp(-2.0 * std::numbers::pi * kDcBlockerHz / sample_rate)),
-      wave_(sample_rate) {}
+      wave_(std::make_unique<SquareWave>(sample_rate)),
+      steps_(std::make_unique<BandLimitedSteps>()) {
+    static_assert(kGainDelaySize > BandLimitedSteps::kHalfWidth);
+}
+
+SpeakerSynth::~SpeakerSynth() = default;
+SpeakerSynth::SpeakerSynth(SpeakerSynth&&) noexcept = default;
+SpeakerSynth& SpeakerSynth::operator=(SpeakerSynth&&) noexcept = default;
 
 bool SpeakerSynth::quiet() const {
-    return !wave_.running() && pending_count_ == 0 && position_ >= silent_from_;
+    return !wave_->running() && pending_count_ == 0 && position_ >= silent_from_;
 }
 
 // A change is carried out one fade-length later than it is given, so that a stop is known
@@ -43,9 +54,9 @@ void SpeakerSynth::render(std::span<float> out) {
 }
 
 float SpeakerSynth::next_sample() {
-    const float wave = steps_.take();
+    const float wave = steps_->take();
     apply_due_changes();
-    wave_.advance([this](double offset, double step) { steps_.add(offset, step); });
+    wave_->advance([this](double offset, double step) { steps_->add(offset, step); });
 
     // The gain is delayed as the band-limited steps are, so that both line up.
     float& delayed = gain_delay_[position_ % kGainDelaySize];
@@ -72,16 +83,16 @@ void SpeakerSynth::apply_due_changes() {
 
 void SpeakerSynth::apply(int hz) {
     if (hz <= 0) {
-        if (wave_.running()) {
-            steps_.add(0.0, -wave_.level());
-            wave_.stop();
+        if (wave_->running()) {
+            steps_->add(0.0, -wave_->level());
+            wave_->stop();
             silent_from_ = position_ + BandLimitedSteps::kHalfWidth;
         }
-    } else if (wave_.running()) {
-        wave_.retune(hz);
+    } else if (wave_->running()) {
+        wave_->retune(hz);
     } else {
-        wave_.start(hz);
-        steps_.add(0.0, wave_.level());
+        wave_->start(hz);
+        steps_->add(0.0, wave_->level());
         tone_began_ = position_;
     }
 }
@@ -90,7 +101,7 @@ void SpeakerSynth::apply(int hz) {
 // before its stop, shaped as a smoothstep; evaluated at the middle of each sample so that the
 // two are mirror images.
 float SpeakerSynth::gain() const {
-    if (!wave_.running()) {
+    if (!wave_->running()) {
         return 0.0F;
     }
     const double up = (static_cast<double>(position_ - tone_began_) + 0.5) / ramp_;

@@ -1,15 +1,17 @@
+// The PC speaker as samples, for the speaker stream, the recorder's rendering and the bench.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
-#include "audio/private/band_limited_steps.h"
-#include "audio/private/square_wave.h"
-
 namespace crendox {
+
+class BandLimitedSteps;
+class SquareWave;
 
 // The PC speaker as samples: the timer's square wave, band-limited, with a DC blocker and a
 // short fade at every start and stop so that no tone pops.
@@ -24,10 +26,15 @@ public:
     static constexpr double kDcBlockerHz = 10.0;
 
     explicit SpeakerSynth(int sample_rate);
+    ~SpeakerSynth();
+    SpeakerSynth(const SpeakerSynth&) = delete;
+    SpeakerSynth& operator=(const SpeakerSynth&) = delete;
+    SpeakerSynth(SpeakerSynth&&) noexcept;
+    SpeakerSynth& operator=(SpeakerSynth&&) noexcept;
 
     [[nodiscard]] int sample_rate() const { return sample_rate_; }
     [[nodiscard]] int ramp_samples() const { return ramp_; }
-    [[nodiscard]] int delay() const { return ramp_ + BandLimitedSteps::kHalfWidth; }
+    [[nodiscard]] int delay() const { return delay_; }
     // Samples rendered so far.
     [[nodiscard]] std::int64_t position() const { return position_; }
     // Nothing sounds now and nothing will until the next change.
@@ -47,7 +54,6 @@ private:
     };
     static constexpr std::size_t kMostPending = 64;
     static constexpr std::size_t kGainDelaySize = 32;
-    static_assert(kGainDelaySize > BandLimitedSteps::kHalfWidth);
 
     float next_sample();
     void apply_due_changes();
@@ -57,9 +63,11 @@ private:
 
     int sample_rate_;
     int ramp_;
+    int delay_;
     double dc_pole_;
-    SquareWave wave_;
-    BandLimitedSteps steps_;
+    // The private parts of the sound, held apart so that users of the synthesiser see none of them.
+    std::unique_ptr<SquareWave> wave_;
+    std::unique_ptr<BandLimitedSteps> steps_;
     std::array<Change, kMostPending> pending_{};
     std::size_t pending_first_ = 0;
     std::size_t pending_count_ = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/console.h"
+#include "console/language.h"
 #include "demo/solutions.h"
 #include "shell/program.h"
 
@@ -29,7 +30,8 @@ private:
 }  // namespace
 
 std::vector<DemoKey> demo_keys() {
-    std::vector<DemoKey> keys{{'S', kDemoReadingPauseMs}, {'S', kDemoKeyPauseMs}, {' ', kDemoReadingPauseMs}};
+    const auto yes = static_cast<std::uint8_t>(tr("yes key", "S").front());
+    std::vector<DemoKey> keys{{yes, kDemoReadingPauseMs}, {yes, kDemoKeyPauseMs}, {' ', kDemoReadingPauseMs}};
     for (int problem = 1; problem <= kProblemCount; ++problem) {
         keys.push_back({static_cast<std::uint8_t>('0' + problem), kDemoReadingPauseMs});
         // The first key answers the problem's first page, the last ends the pause after its tune.

@@ -4,17 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "demo/solutions_crossing.h"
-#include "demo/solutions_towers.h"
-
 namespace crendox {
-
-namespace {
-
-// Conflito's instruction page key, the winning queue 3 1 3 1 3 1 4 2 4 2 4 2, the key after the tune.
-constexpr std::string_view kConflitoSolution = " 313131424242 ";
-
-}  // namespace
 
 std::string_view solution_keys(int problem) {
     static constexpr std::array<std::string_view, kProblemCount> kSolutions{

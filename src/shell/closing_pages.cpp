@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/language.h"
 #include "console/typewriter.h"
 #include "shell/pages.h"
 
@@ -11,24 +12,25 @@ namespace {
 
 constexpr std::string_view kMargin = "     ";
 
+// The blank lines and the address are no text to translate.
 constexpr std::array<std::string_view, 14> kFinaleText{
-    "     Parabens!! #",
-    "     Conseguiste resolver todos os problemas. #",
+    pt("     Parabens!! #"),
+    pt("     Conseguiste resolver todos os problemas. #"),
     "   #",
     "   #",
-    "     Se souberes de problemas bons para estes programas#",
-    "     escreve para:#",
+    pt("     Se souberes de problemas bons para estes programas#"),
+    pt("     escreve para:#"),
     "   #",
     "     Quimrax Corporation #",
     "     Rua do Vale Sereno, 93 #",
     "     4990-093 Vila Quimra #",
     "     PORTUGAL #",
     "     #",
-    "     Ja' esta' disponivel o CRENDOX2. #",
+    pt("     Ja' esta' disponivel o CRENDOX2. #"),
     "   #",
 };
 
-constexpr std::string_view kLockedText = "   Primeiro tens que acabar os outros problemas. #";
+constexpr std::string_view kLockedText = pt("   Primeiro tens que acabar os outros problemas. #");
 
 }  // namespace
 
@@ -40,7 +42,7 @@ void show_finale() {
     show_credit_line();
     new_lines(5);
     for (const std::string_view text : kFinaleText) {
-        type_line(text);
+        type_line(tr(text));
     }
     new_lines(3);
     wait_key();
@@ -51,7 +53,7 @@ void show_locked_page() {
     clear_screen();
     goto_cell(23, 0);
     new_lines(5);
-    type_line(kLockedText);
+    type_line(tr(kLockedText));
     new_lines(3);
     wait_key();
     clear_screen();

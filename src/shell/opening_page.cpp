@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/language.h"
 #include "console/typewriter.h"
 #include "shell/pages.h"
 
@@ -12,29 +13,34 @@ namespace {
 
 constexpr std::string_view kMargin = "     ";
 
+// The blank lines are no text to translate.
 constexpr std::array<std::string_view, 7> kMakersMessage{
-    "     Este programa serve para demonstrar aos nossos clientes que o nosso#",
-    "trabalho nao e' brincadeira.#",
+    pt("     Este programa serve para demonstrar aos nossos clientes que o nosso#"),
+    pt("trabalho nao e' brincadeira.#"),
     "   #",
     "   #",
-    "     O que se segue  sao alguns  dos problemas  que os nossos  criadores#",
-    "t\x88m que resolver para entrar na nossa empresa.#",
+    pt("     O que se segue  sao alguns  dos problemas  que os nossos  criadores#"),
+    pt("t\x88m que resolver para entrar na nossa empresa.#"),
     "   #",
 };
 
-constexpr std::string_view kSoundQuestion = "VER. 93.10           QUERES SOM?  (S/N) ";
-constexpr std::string_view kColourQuestion = "                     QUERES COR?  (S/N) ";
+constexpr std::string_view kSoundQuestion = pt("VER. 93.10           QUERES SOM?  (S/N) ");
+constexpr std::string_view kColourQuestion = pt("                     QUERES COR?  (S/N) ");
 static_assert(kSoundQuestion.size() == 40 && kColourQuestion.size() == 40);
 
-bool is_answer(std::uint8_t key) { return key == 'S' || key == 's' || key == 'N' || key == 'n'; }
+// The letter of the answer's word, in either case.
+bool answers(std::uint8_t key, std::uint8_t letter) { return key == letter || key == letter + ('a' - 'A'); }
 
-// Any other key, Enter and blanks included, is ignored; Delete comes from get_key as 'S' and so says yes.
+// Any other key, Enter and blanks included, is ignored; Delete comes from get_key as 'S' and so
+// says yes in Portuguese.
 bool ask_yes_or_no() {
+    const auto yes = static_cast<std::uint8_t>(tr("yes key", "S").front());
+    const auto no = static_cast<std::uint8_t>(tr("no key", "N").front());
     std::uint8_t menu_key = 0;
     do {
         menu_key = get_key();
-    } while (!is_answer(menu_key));
-    return menu_key == 'S' || menu_key == 's';
+    } while (!answers(menu_key, yes) && !answers(menu_key, no));
+    return answers(menu_key, yes);
 }
 
 }  // namespace
@@ -49,14 +55,14 @@ void show_opening_page() {
     show_credit_line();
     new_lines(5);
     for (const std::string_view text : kMakersMessage) {
-        type_line(text);
+        type_line(tr(text));
     }
     new_lines(3);
     set_ink(2);
-    write(kSoundQuestion);
+    write(tr(kSoundQuestion));
     choose_sound(ask_yes_or_no());
     line_break();
-    write(kColourQuestion);
+    write(tr(kColourQuestion));
     // Light grey before the answer, so that a "no" leaves the whole program in ink 7 on paper 0.
     set_ink(7);
     colour_on = ask_yes_or_no();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/language.h"
 #include "problems/conflito/conflito.h"
 #include "problems/divisao/divisao.h"
 #include "problems/hanoi/hanoi.h"
@@ -27,15 +28,15 @@ struct MenuEntry {
 };
 
 constexpr std::array<MenuEntry, 5> kProblems{{
-    {"  1 - Travessia", play_travessia},
-    {"  2 - Divisao", play_divisao},
-    {"  3 - Conflito", play_conflito},
-    {"  4 - Hanoi", play_hanoi},
-    {"  5 - Transporte", play_transporte},
+    {pt("  1 - Travessia"), play_travessia},
+    {pt("  2 - Divisao"), play_divisao},
+    {pt("  3 - Conflito"), play_conflito},
+    {pt("  4 - Hanoi"), play_hanoi},
+    {pt("  5 - Transporte"), play_transporte},
 }};
 
 void write_line(std::string_view text) {
-    write(text);
+    write(tr(text));
     line_break();
 }
 
@@ -47,7 +48,7 @@ void show_menu() {
     clear_screen();
     new_lines(23);
     set_ink(2);
-    write(" PROBLEMAS DISPONIVEIS:");
+    write(tr(" PROBLEMAS DISPONIVEIS:"));
     new_lines(2);
     set_ink(7);
     for (std::size_t i = 0; i < kProblems.size(); ++i) {
@@ -55,11 +56,11 @@ void show_menu() {
             write_line(kProblems[i].line);
         }
     }
-    write_line("  6 - Armadilha");
-    write_line("  0 - abandonar");
+    write_line(pt("  6 - Armadilha"));
+    write_line(pt("  0 - abandonar"));
     line_break();
     set_ink(2);
-    write("QUE QUERES? ");
+    write(tr("QUE QUERES? "));
     set_ink(7);
 }
 

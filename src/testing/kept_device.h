@@ -1,3 +1,5 @@
+// The device keeper on the program's virtual time, with a stand-in sound card: for the keeper's
+// tests, and for the bench's count of opens and closes over a whole playthrough.
 #pragma once
 
 #include <cstdint>
@@ -7,14 +9,12 @@
 #include <span>
 #include <vector>
 
-#include "audio/audio_device.h"
 #include "audio/device_keeper.h"
-#include "audio/private/device_timeline.h"
+#include "audio/sample_time.h"
+#include "audio/sound_card.h"
 #include "audio/speaker_stream.h"
-#include "platform/speaker_event.h"
+#include "platform/speaker_sink.h"
 
-// The audio device's keeper on the program's virtual time, with a stand-in sound card: for tests
-// of the device's opening and closing, and for counting them over a whole playthrough.
 namespace crendox::kept {
 
 inline constexpr int kRate = 48000;
@@ -27,14 +27,14 @@ inline constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 
 // A sound card on the test's clock: from `open_delay_ns` after it opens, it asks for a buffer
 // every kFrames samples on exact deadlines, and keeps each buffer with the moment it asked for it.
-class StandInDevice final : public AudioDevice {
+class VirtualTimeCard final : public SoundCard {
 public:
     struct Buffer {
         std::int64_t asked_ns;
         std::vector<float> samples;
     };
 
-    StandInDevice(SpeakerStream& stream, std::int64_t open_delay_ns)
+    VirtualTimeCard(SpeakerStream& stream, std::int64_t open_delay_ns)
         : stream_(stream), open_delay_ns_(open_delay_ns) {}
 
     bool open() override {
@@ -79,7 +79,7 @@ private:
     bool open_ = false;
 };
 
-// The speaker's stream on a stand-in device, looked after by the keeper or, to compare with, kept
+// The speaker's stream on a virtual-time card, looked after by the keeper or, to compare with, kept
 // open all along; everything on the program's virtual time. The keeper is tended as soon as it is
 // woken and whenever it asked to be.
 class KeptDevice final : public SpeakerSink {
@@ -125,7 +125,7 @@ public:
         last_ns_ = until_ns;
     }
 
-    [[nodiscard]] const StandInDevice& device() const { return device_; }
+    [[nodiscard]] const VirtualTimeCard& device() const { return device_; }
     [[nodiscard]] const DeviceKeeper& keeper() const { return keeper_; }
     [[nodiscard]] bool done() const { return done_; }
     // When each change was heard, in program time, by the map in force when it was rendered.
@@ -140,7 +140,7 @@ public:
     // Every sample the synthesiser made, in order, over all the devices.
     [[nodiscard]] std::vector<float> samples() const {
         std::vector<float> all;
-        for (const StandInDevice::Buffer& buffer : device_.buffers) {
+        for (const VirtualTimeCard::Buffer& buffer : device_.buffers) {
             all.insert(all.end(), buffer.samples.begin(), buffer.samples.end());
         }
         return all;
@@ -159,7 +159,7 @@ private:
     bool kept_;
     std::unique_ptr<StreamProbe> probe_ = std::make_unique<StreamProbe>();
     SpeakerStream stream_{kRate, kLatency};
-    StandInDevice device_;
+    VirtualTimeCard device_;
     DeviceKeeper keeper_{device_, stream_};
     std::optional<std::int64_t> look_again_ns_;
     std::int64_t last_ns_ = 0;

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "testing/solutions.h"
+#include "testing/key_scripts.h"
 
 namespace crendox {
 

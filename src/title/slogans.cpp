@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/language.h"
 #include "console/sound.h"
 #include "title/animations.h"
 
@@ -12,8 +13,8 @@ namespace crendox {
 namespace {
 
 // Both slogans end at their '#', which is never shown.
-constexpr std::string_view kAlphabetSlogan = "PENSAR E' A NOSSA PROFISSAO #";
-constexpr std::string_view kSlidingSlogan = "DEIXE-NOS PENSAR POR VOCE #";
+constexpr std::string_view kAlphabetSlogan = pt("PENSAR E' A NOSSA PROFISSAO #");
+constexpr std::string_view kSlidingSlogan = pt("DEIXE-NOS PENSAR POR VOCE #");
 static_assert(kAlphabetSlogan.find('#') != std::string_view::npos);
 static_assert(kSlidingSlogan.find('#') == 26);
 
@@ -71,8 +72,9 @@ void show_alphabet_slogan() {
     set_ink(2);
     goto_cell(0, kStripColumn);
     write(kAlphabetStrip);
-    for (int i = 1; character_at(kAlphabetSlogan, i) != '#'; ++i) {
-        const std::uint8_t character = character_at(kAlphabetSlogan, i);
+    const std::string_view slogan = tr(kAlphabetSlogan);
+    for (int i = 1; character_at(slogan, i) != '#'; ++i) {
+        const std::uint8_t character = character_at(slogan, i);
         if (character == ' ') {
             continue;
         }
@@ -91,8 +93,9 @@ void show_alphabet_slogan() {
 
 void show_sliding_slogan() {
     set_ink(12);
-    for (int i = 1; character_at(kSlidingSlogan, i) != '#'; ++i) {
-        slide_character(character_at(kSlidingSlogan, i), i);
+    const std::string_view slogan = tr(kSlidingSlogan);
+    for (int i = 1; character_at(slogan, i) != '#'; ++i) {
+        slide_character(character_at(slogan, i), i);
     }
     platform().speaker.stop();
     set_ink(7);

@@ -22,7 +22,7 @@ using kept::kLatency;
 using kept::kNsPerMs;
 using kept::kOpenDelayNs;
 using kept::kRate;
-using kept::StandInDevice;
+using kept::VirtualTimeCard;
 
 constexpr std::int64_t kMostExtraNs = 5 * kNsPerMs;
 
@@ -68,7 +68,7 @@ TEST(DeviceKeeper, ClosesAfterTheSilenceAndOpensAgainForTheNextEvent) {
     KeptDevice kept;
     // A click, one 400 ms later that keeps the device, and one after a silence long enough to close it.
     play_log(kept, clicks_after({100, 400, 3000}), 7000);
-    const StandInDevice& device = kept.device();
+    const VirtualTimeCard& device = kept.device();
     EXPECT_EQ(device.opens, 2);
     ASSERT_EQ(device.closes, 2);
     EXPECT_EQ(device.closings_finished, 2);

@@ -6,7 +6,6 @@
 #include <random>
 #include <vector>
 
-#include "audio/private/device_timeline.h"
 #include "audio/speaker_stream.h"
 #include "platform/speaker_event.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "audio/private/device_timeline.h"
-#include "audio/render.h"
+#include "audio/render_log.h"
+#include "audio/sample_time.h"
 #include "audio/speaker_stream.h"
 #include "console/console.h"
 #include "console/sound.h"
@@ -166,7 +166,7 @@ struct TimeCase {
     std::int64_t samples;
 };
 
-TEST(DeviceTimeline, ConvertsTimeToTheNearestSampleOverLongRuns) {
+TEST(SampleTime, ConvertsTimeToTheNearestSampleOverLongRuns) {
     for (const auto& [ns, rate, samples] :
          {TimeCase{0, 48000, 0}, TimeCase{10 * kNsPerMs, 44100, 441}, TimeCase{kNsPerMs, 44100, 44},
           TimeCase{7 * kNsPerMs, 44100, 309}, TimeCase{-kNsPerMs, 44100, -44},

@@ -10,8 +10,8 @@
 #include "console/console.h"
 #include "console/typewriter.h"
 #include "shell/program.h"
-#include "solutions.h"
 #include "support/screen_checks.h"
+#include "testing/key_scripts.h"
 #include "testing/playthrough.h"
 
 namespace crendox {

@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "shell/program.h"
-#include "solutions.h"
+#include "testing/key_scripts.h"
 
 namespace crendox {
 namespace {

@@ -1,4 +1,5 @@
-// Writes the C++ source of the window's VGA font from the console data:
+// Writes the C++ source of the VGA font (src/frontends/vga: the window, the page, the screenshots)
+// from the console data:
 //   crendox-fontgen glyphs FONT.psf OUT.cpp    8x16 glyphs of a PSF1 font, 256 in code page order
 #include <algorithm>
 #include <array>

@@ -4,14 +4,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "audio/render.h"
+#include "audio/render_log.h"
 #include "cast.h"
+#include "console/language.h"
+#include "frontends/common/command_line.h"
 #include "key_script.h"
 #include "png_screen.h"
 #include "record.h"
@@ -29,12 +32,14 @@ constexpr std::string_view kUsage = R"(usage: crendox-record [options] OUT.wav
   --png FILE         write the final screen there as the window shows it, a 720 x 400 PNG
   --crt              draw that PNG with the CRT look, 1440 x 800
   --cast FILE        write the run there as an asciicast v2 recording, on the virtual clock
+  --language CODE    the language of every text: pt (the default) or a translation's code
 In a key script every character is a key, except \n Enter, \e ESC, \t Tab, \b Backspace,
 \xHH the byte HH, \\ and \{ for themselves, and {up} {down} {left} {right} {home} {end}
 {pgup} {pgdn} {ins} {del} {f1}...{f10} for the extended keys.
 )";
 
 struct Options {
+    std::optional<std::string_view> language;
     std::string keys;
     bool victory_tune = false;
     int rate = 48000;
@@ -84,6 +89,8 @@ Options parse_options(const std::vector<std::string>& args) {
             options.png_path = value();
         } else if (arg == "--crt") {
             options.crt = true;
+        } else if (arg == "--language") {
+            options.language = value();
         } else if (arg == "--cast") {
             options.cast_path = value();
         } else if (!arg.starts_with("-") && options.wav_path.empty()) {
@@ -134,7 +141,15 @@ crendox::Recording record(const Options& options) {
 
 int main(int argc, char** argv) {
     try {
-        const Options options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        const Options options = parse_options(args);
+        // A bad language is told in one line, as the other programs tell it.
+        if (options.language && !crendox::choose_language(*options.language)) {
+            std::cerr << "crendox-record: "
+                      << crendox::bad_choice("--language", crendox::language_codes(), options.language)
+                      << "\n";
+            return 2;
+        }
         const crendox::Recording recording = record(options);
         const auto samples = crendox::render_speaker_log(recording.log, options.rate, recording.end_ms);
         std::ostringstream wav;

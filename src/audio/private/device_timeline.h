@@ -94,8 +94,4 @@ private:
     std::int64_t start_ahead_ns_ = 0;
 };
 
-// Nanoseconds to samples and back, to the nearest, exact over any run length.
-[[nodiscard]] std::int64_t samples_in_ns(std::int64_t ns, int sample_rate);
-[[nodiscard]] std::int64_t ns_in_samples(std::int64_t samples, int sample_rate);
-
 }  // namespace crendox

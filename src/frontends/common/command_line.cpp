@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iostream>
+
+#include "console/language.h"
 
 namespace crendox {
 
@@ -33,6 +36,27 @@ Argument split(std::string_view argument) {
     return {argument.substr(0, equals), argument.substr(equals + 1)};
 }
 
+// "pt or en", "pt, en or fr".
+std::string either_of(std::span<const std::string_view> choices) {
+    std::string words;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        words += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + std::string(choices[i]);
+    }
+    return words;
+}
+
+// What the option takes, as usage shows it: " N", " pt|en" or nothing for a switch.
+std::string value_of(const CommandOption& option) {
+    if (option.number != nullptr) {
+        return " N";
+    }
+    std::string words;
+    for (const std::string_view choice : option.choices) {
+        words += (words.empty() ? " " : "|") + std::string(choice);
+    }
+    return words;
+}
+
 }  // namespace
 
 std::optional<int> whole_number(std::string_view text) {
@@ -59,14 +83,33 @@ CommandOption loop_option(DemoSwitches& switches) {
     return {"--loop", "the demo, again after each closing page, until a key is pressed", &switches.loop};
 }
 
+CommandOption language_option(std::optional<std::string_view>& language) {
+    CommandOption option{
+        "--language",
+        "the language of every text: pt, the original Portuguese (the default), or a translation"};
+    option.choice = &language;
+    option.choices = language_codes();
+    return option;
+}
+
+void use_language(const std::optional<std::string_view>& language) {
+    choose_language(language.value_or(kOriginalLanguage));
+}
+
+std::string bad_choice(std::string_view option, std::span<const std::string_view> choices,
+                       std::optional<std::string_view> value) {
+    return std::string(option) + " takes " + either_of(choices) +
+           (value ? ", not \"" + std::string(*value) + "\"" : "");
+}
+
 std::string usage_of(const CommandLine& line) {
     std::string usage = "usage: " + std::string(line.program);
     for (const CommandOption& option : line.options) {
-        usage += " [" + std::string(option.name) + (option.number != nullptr ? " N]" : "]");
+        usage += " [" + std::string(option.name) + value_of(option) + "]";
     }
     usage += "\n";
     for (const CommandOption& option : line.options) {
-        std::string left = "  " + std::string(option.name) + (option.number != nullptr ? " N" : "");
+        std::string left = "  " + std::string(option.name) + value_of(option);
         left.resize(std::max(left.size() + 1, kHelpColumn), ' ');
         usage += left + std::string(option.help) + "\n";
     }
@@ -96,6 +139,14 @@ std::optional<int> read_command_line(const CommandLine& line, std::span<char* co
         if (!value && i + 1 < args.size()) {
             value = args[++i];
         }
+        if (option->choice != nullptr) {
+            if (!value || std::ranges::find(option->choices, *value) == option->choices.end()) {
+                err << line.program << ": " << bad_choice(name, option->choices, value) << see_help;
+                return kUsageError;
+            }
+            *option->choice = *value;
+            continue;
+        }
         const std::optional<int> number = value ? whole_number(*value) : std::nullopt;
         if (!number || *number < option->lowest || *number > option->highest) {
             err << line.program << ": " << name << " takes a whole number from " << option->lowest << " to "
@@ -105,6 +156,11 @@ std::optional<int> read_command_line(const CommandLine& line, std::span<char* co
         *option->number = number;
     }
     return std::nullopt;
+}
+
+int fail(std::string_view program, std::string_view message, int status) {
+    std::cerr << program << ": " << message << '\n';
+    return status;
 }
 
 }  // namespace crendox

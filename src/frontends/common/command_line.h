@@ -1,3 +1,4 @@
+// The command line both programs read, with its --help and the statuses they end with.
 #pragma once
 
 #include <optional>
@@ -9,9 +10,10 @@
 
 namespace crendox {
 
-// One option of a front end's command line: a switch that sets `flag`, or, with `number`, an
+// One option of a front end's command line: a switch that sets `flag`; with `number`, an
 // option that takes a whole number from `lowest` to `highest` (as `--volume 50` or
-// `--volume=50`), left empty when not given so that it can win over remembered settings.
+// `--volume=50`), left empty when not given so that it can win over remembered settings; or,
+// with `choice`, one that takes one of the words `choices`.
 struct CommandOption {
     std::string_view name;
     std::string_view help;
@@ -19,6 +21,8 @@ struct CommandOption {
     std::optional<int>* number = nullptr;
     int lowest = 0;
     int highest = 0;
+    std::optional<std::string_view>* choice = nullptr;
+    std::span<const std::string_view> choices{};
 };
 
 // The program's name, its options in the order --help lists them, and the lines --help ends
@@ -28,6 +32,17 @@ struct CommandLine {
     std::vector<CommandOption> options;
     std::string_view epilogue;
 };
+
+// How both programs end besides 0 (done) and 2 (a bad option): 1 with no terminal or display to
+// play on, 70 at a failure of the game code, and 128 + a signal's number at a break, as a shell
+// reports a signal (130 for Ctrl+C or closing the window).
+inline constexpr int kNoScreen = 1;
+inline constexpr int kGameFailure = 70;
+inline constexpr int kSignalBase = 128;
+inline constexpr int kBreakStatus = kSignalBase + 2;
+
+// Says "program: message" on standard error and gives `status` back, for main to end with.
+[[nodiscard]] int fail(std::string_view program, std::string_view message, int status = kGameFailure);
 
 inline constexpr int kFullVolume = 100;
 
@@ -47,6 +62,15 @@ struct DemoSwitches {
 // The --demo and --loop switches of both programs.
 [[nodiscard]] CommandOption demo_option(DemoSwitches& switches);
 [[nodiscard]] CommandOption loop_option(DemoSwitches& switches);
+
+// The --language option of every program: the languages the build has catalogues for.
+[[nodiscard]] CommandOption language_option(std::optional<std::string_view>& language);
+// Makes the language given the program's, the original's when none was.
+void use_language(const std::optional<std::string_view>& language);
+// What is wrong with the word given to an option, or with none given: as
+// `--language takes pt or en, not "xx"`.
+[[nodiscard]] std::string bad_choice(std::string_view option, std::span<const std::string_view> choices,
+                                     std::optional<std::string_view> value);
 
 [[nodiscard]] std::string usage_of(const CommandLine& line);
 

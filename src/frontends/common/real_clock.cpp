@@ -29,20 +29,13 @@ std::int64_t RealClock::elapsed_ns() const { return monotonic_ns() - start_ns_; 
 void RealClock::reanchor() { reanchor_to(Moment(std::chrono::nanoseconds(monotonic_ns()))); }
 
 void RealClock::reanchor_to(Moment arrival) {
-    const auto arrived_ms = std::chrono::floor<std::chrono::milliseconds>(arrival - start()).count();
-    if (arrived_ms > program_ms_) {
-        program_ms_ = arrived_ms;
-    }
+    timeline_.catch_up_to(std::chrono::floor<std::chrono::milliseconds>(arrival - start()).count());
 }
 
 void RealClock::wait_ms(int ms) { sleep_until(advance(ms)); }
 
 RealClock::Moment RealClock::advance(int ms) {
-    if (elapsed_ns() / kNsPerMs - program_ms_ > kLongestCatchUpMs) {
-        reanchor();
-    }
-    program_ms_ += ms > 0 ? ms : 0;
-    return start() + std::chrono::milliseconds(program_ms_);
+    return start() + std::chrono::milliseconds(timeline_.advance(ms, elapsed_ns() / kNsPerMs));
 }
 
 // The steady clock counts CLOCK_MONOTONIC, so its moments are absolute times of that clock.

@@ -1,27 +1,24 @@
+// Program time on the machine's monotonic clock, for the terminal and the window.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 
+#include "frontends/common/program_timeline.h"
 #include "platform/platform.h"
 
 namespace crendox {
 
-// Program time on the real clock: milliseconds since the start, advanced by exactly n on each
-// wait_ms(n), which sleeps until that absolute deadline so time spent drawing never adds up.
+// Each wait_ms(n) sleeps until the program timeline's absolute deadline.
 class RealClock final : public Clock {
 public:
-    // Past this lag (a suspended process, a long pause) the timeline restarts from now instead
-    // of rushing through the missed waits.
-    static constexpr std::int64_t kLongestCatchUpMs = 250;
-
     using Moment = std::chrono::steady_clock::time_point;
 
     RealClock();
 
     void wait_ms(int ms) override;
-    [[nodiscard]] std::int64_t now_ms() const override { return program_ms_; }
+    [[nodiscard]] std::int64_t now_ms() const override { return timeline_.now_ms(); }
 
     // Moves program time on by `ms` and returns the moment that wait ends, for a front end
     // that has events to serve while it waits; then sleep_until(that moment).
@@ -44,7 +41,7 @@ private:
     [[nodiscard]] bool cut_short() const { return cut_short_ && cut_short_(); }
 
     std::int64_t start_ns_ = 0;
-    std::int64_t program_ms_ = 0;
+    ProgramTimeline timeline_;
     std::function<bool()> cut_short_;
 };
 

@@ -1,7 +1,8 @@
+// The speaker of a real front end, which stamps each change with program time for its speaker sink.
 #pragma once
 
 #include "platform/platform.h"
-#include "platform/speaker_event.h"
+#include "platform/speaker_sink.h"
 
 namespace crendox {
 

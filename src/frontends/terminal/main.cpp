@@ -23,12 +23,6 @@ namespace crendox {
 
 namespace {
 
-// Exit statuses besides the program's own 0: a signal gives 128 + its number, as a shell reports
-// it (130 for Ctrl+C, 143 for SIGTERM, 129 for SIGHUP); a failure of the game code gives 70, a
-// terminal that cannot be used 1.
-constexpr int kNoTerminal = 1;
-constexpr int kGameFailure = 70;
-constexpr int kSignalBase = 128;
 constexpr std::string_view kTerminalKeys = "Ctrl+C ends the program at once.\n";
 
 // The audio output is closed before the terminal, so the last click is heard before the
@@ -58,11 +52,6 @@ const char* unfit(int descriptor, const char* closed, const char* not_terminal) 
     return fcntl(descriptor, F_GETFD) == -1 && errno == EBADF ? closed : not_terminal;
 }
 
-int fail(const char* message, int status) {
-    std::fprintf(stderr, "crendox: %s\n", message);  // NOLINT(cppcoreguidelines-pro-type-vararg)
-    return status;
-}
-
 }  // namespace
 
 }  // namespace crendox
@@ -71,17 +60,21 @@ int main(int argc, char** argv) {
     using namespace crendox;
     std::optional<int> volume;
     DemoSwitches demo;
+    std::optional<std::string_view> language;
     const CommandLine command_line{
-        "crendox", {volume_option(volume), demo_option(demo), loop_option(demo)}, kTerminalKeys};
+        "crendox",
+        {volume_option(volume), demo_option(demo), loop_option(demo), language_option(language)},
+        kTerminalKeys};
     if (const auto status =
             read_command_line(command_line, std::span(argv, argc).subspan(1), std::cout, std::cerr)) {
         return *status;
     }
+    use_language(language);
     for (const char* why :
          {unfit(STDIN_FILENO, "standard input is closed", "standard input is not a terminal"),
           unfit(STDOUT_FILENO, "standard output is closed", "standard output is not a terminal")}) {
         if (why != nullptr) {
-            return fail(why, kNoTerminal);
+            return fail(command_line.program, why, kNoScreen);
         }
     }
     std::string audio_note;
@@ -95,10 +88,10 @@ int main(int argc, char** argv) {
         tell_audio_note(audio_note);
         return kSignalBase + signals::stop_signal();
     } catch (const TerminalUnavailable& error) {
-        return fail(error.what(), kNoTerminal);
+        return fail(command_line.program, error.what(), kNoScreen);
     } catch (const std::exception& error) {
-        return fail(error.what(), kGameFailure);
+        return fail(command_line.program, error.what());
     } catch (...) {
-        return fail("stopped by an unknown failure", kGameFailure);
+        return fail(command_line.program, "stopped by an unknown failure");
     }
 }

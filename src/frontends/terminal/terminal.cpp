@@ -17,9 +17,9 @@
 #include <system_error>
 #include <vector>
 
-#include "frontends/common/colours.h"
 #include "frontends/common/cp437.h"
-#include "frontends/terminal/pc_keys.h"
+#include "frontends/common/terminal_colours.h"
+#include "frontends/terminal/curses_keys.h"
 #include "frontends/terminal/signals.h"
 
 namespace crendox {
@@ -294,7 +294,7 @@ void Terminal::take_typed_keys() {
             burst.push_back({status == KEY_CODE_YES, static_cast<std::uint32_t>(code)});
         }
     }
-    for (const char byte : pc_key_bytes(burst, modified_keys_)) {
+    for (const char byte : curses_key_bytes(burst, modified_keys_)) {
         keys_.push_back(static_cast<std::uint8_t>(byte));
     }
 }

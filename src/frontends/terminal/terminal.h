@@ -1,3 +1,4 @@
+// The terminal front end's platform on ncursesw, for the crendox program's main.
 #pragma once
 
 #include <array>
@@ -8,7 +9,7 @@
 
 #include "demo/demo.h"
 #include "frontends/common/real_clock.h"
-#include "frontends/terminal/pc_keys.h"
+#include "frontends/terminal/curses_keys.h"
 #include "platform/platform.h"
 
 struct screen;  // the terminal library's, kept out of this header

@@ -9,14 +9,14 @@ namespace crendox {
 
 namespace {
 
-struct PcKeyOf {
+struct NamedDomKey {
     std::string_view name;
     PcKey pc_key;
 };
 
 // F5, F11 and F12 stay the browser's: reload, full screen and the developer tools. The keypad's
 // 5 with Num Lock off is "Clear".
-constexpr std::array<PcKeyOf, 24> kNamedKeys{{
+constexpr std::array<NamedDomKey, 24> kNamedKeys{{
     {"Escape", PcKey::escape},
     {"Backspace", PcKey::backspace},
     {"Tab", PcKey::tab},
@@ -44,7 +44,7 @@ constexpr std::array<PcKeyOf, 24> kNamedKeys{{
 }};
 
 std::optional<PcKey> pc_key_of(std::string_view name) {
-    for (const PcKeyOf& entry : kNamedKeys) {
+    for (const NamedDomKey& entry : kNamedKeys) {
         if (entry.name == name) {
             return entry.pc_key;
         }
@@ -73,7 +73,7 @@ PcModifier modifier_of(DomModifiers modifiers) {
 
 }  // namespace
 
-std::string pc_key_bytes(std::string_view key, DomModifiers modifiers) {
+std::string dom_key_bytes(std::string_view key, DomModifiers modifiers) {
     if (modifiers.meta) {
         return {};
     }

@@ -1,3 +1,5 @@
+// The page's key decoder: from a browser key press to the bytes a PC keyboard gives, for the web
+// front end.
 #pragma once
 
 #include <string>
@@ -19,6 +21,6 @@ struct DomModifiers {
 // Ctrl and Alt count only with the cursor and editing keys (and Alt with Backspace); the other
 // presses with them, and all with Meta, are left to the browser, whose shortcuts the game needs
 // none of, and give nothing.
-[[nodiscard]] std::string pc_key_bytes(std::string_view key, DomModifiers modifiers);
+[[nodiscard]] std::string dom_key_bytes(std::string_view key, DomModifiers modifiers);
 
 }  // namespace crendox

@@ -45,7 +45,7 @@ EMSCRIPTEN_KEEPALIVE char* crendox_web_key_name() { return key_name.data(); }
 EMSCRIPTEN_KEEPALIVE int crendox_web_key(int shift, int ctrl, int alt, int meta) {
     key_name.back() = '\0';
     const std::string bytes =
-        crendox::pc_key_bytes(key_name.data(), {shift != 0, ctrl != 0, alt != 0, meta != 0});
+        crendox::dom_key_bytes(key_name.data(), {shift != 0, ctrl != 0, alt != 0, meta != 0});
     if (bytes.empty() || web_platform == nullptr) {
         return 0;
     }

@@ -27,11 +27,7 @@ std::uint8_t WebPlatform::read_byte() {
             page_next_key();
         }
         last_yield_ = emscripten_get_now();
-        // The key came at a moment of its own: program time moves up to it, never back.
-        const auto arrival = static_cast<std::int64_t>(last_yield_ - origin_);
-        if (arrival > program_ms_) {
-            program_ms_ = arrival;
-        }
+        timeline_.catch_up_to(elapsed_ms());
     }
     const std::uint8_t byte = keys_.front();
     keys_.pop_front();
@@ -39,19 +35,17 @@ std::uint8_t WebPlatform::read_byte() {
 }
 
 void WebPlatform::wait_ms(int ms) {
-    if (ms > 0) {
-        program_ms_ += ms;
-    }
+    const std::int64_t end_ms = timeline_.advance(ms, elapsed_ms());
     show_changes();
-    yield_until(origin_ + static_cast<double>(program_ms_));
+    yield_until(origin_ + static_cast<double>(end_ms));
+}
+
+std::int64_t WebPlatform::elapsed_ms() const {
+    return static_cast<std::int64_t>(emscripten_get_now() - origin_);
 }
 
 void WebPlatform::yield_until(double deadline) {
     const double now = emscripten_get_now();
-    if (now - deadline > kLongestCatchUpMs) {
-        origin_ = now - static_cast<double>(program_ms_);
-        deadline = now;
-    }
     if (deadline > now) {
         emscripten_sleep(static_cast<unsigned>(std::ceil(deadline - now)));
     } else if (now - last_yield_ > kLongestWithoutYieldMs) {

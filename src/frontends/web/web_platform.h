@@ -1,3 +1,4 @@
+// The platform of the web page, for the page's main: screen, keys, clock and speaker in the browser.
 #pragma once
 
 #include <cstdint>
@@ -6,9 +7,10 @@
 #include <string_view>
 
 #include "demo/demo.h"
+#include "frontends/common/program_timeline.h"
 #include "frontends/common/timed_speaker.h"
 #include "platform/platform.h"
-#include "platform/speaker_event.h"
+#include "platform/speaker_sink.h"
 
 namespace crendox {
 
@@ -21,9 +23,6 @@ class WebPlatform final : public Screen,
                           public SpeakerSink,
                           public PersonKeys {
 public:
-    // Past this lag (a hidden tab, whose timers the browser slows) the timeline restarts from
-    // now instead of rushing through the missed waits.
-    static constexpr double kLongestCatchUpMs = 250.0;
     // Even a run of waits that are all behind time lets the page draw this often.
     static constexpr double kLongestWithoutYieldMs = 30.0;
 
@@ -34,7 +33,7 @@ public:
 
     std::uint8_t read_byte() override;
     void wait_ms(int ms) override;
-    [[nodiscard]] std::int64_t now_ms() const override { return program_ms_; }
+    [[nodiscard]] std::int64_t now_ms() const override { return timeline_.now_ms(); }
     void play(const SpeakerEvent& event) override;
     [[nodiscard]] bool key_typed() override { return !keys_.empty(); }
     void forget_keys() override { keys_.clear(); }
@@ -46,13 +45,14 @@ protected:
 
 private:
     void show_changes();
+    [[nodiscard]] std::int64_t elapsed_ms() const;
     void yield_until(double deadline);
 
     TimedSpeaker speaker_{*this, *this};
     Platform platform_{*this, *this, speaker_, *this};
     std::deque<std::uint8_t> keys_;
-    double origin_ = 0.0;
-    std::int64_t program_ms_ = 0;
+    double origin_ = 0.0;  // the browser's clock at program time 0
+    ProgramTimeline timeline_;
     double last_yield_ = 0.0;
     bool changed_ = true;
 };

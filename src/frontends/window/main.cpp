@@ -22,10 +22,6 @@
 namespace crendox {
 namespace {
 
-// The terminal's statuses: 130 for the break key (closing the window), 70 for a failure of the
-// game code, 1 for a display that cannot be used.
-constexpr int kBreakExitCode = 130;
-constexpr int kGameFailure = 70;
 constexpr std::string_view kWindowKeys =
     "The window's own keys, which the program never sees:\n"
     "  Alt+Enter           full screen or back\n"
@@ -106,23 +102,18 @@ int play(RememberedSettings& remembered, const WindowSettings& settings, const D
          std::string& audio_note) {
     const SdlLibrary sdl;
     VgaWindow window({settings.scaling, settings.full_screen, settings.crt});
-    WindowPlatform screen_keys_clock(window, remembered);
-    BackgroundAudio audio(screen_keys_clock.program_start(), audio_note,
+    WindowPlatform window_platform(window, remembered);
+    BackgroundAudio audio(window_platform.program_start(), audio_note,
                           settings.muted ? 0.0F : speaker_volume(settings.volume));
-    screen_keys_clock.hear_through(audio, settings.volume, settings.muted);
-    TimedSpeaker speaker(screen_keys_clock, audio);
-    Platform platform{screen_keys_clock, screen_keys_clock, speaker, screen_keys_clock};
+    window_platform.hear_through(audio, settings.volume, settings.muted);
+    TimedSpeaker speaker(window_platform, audio);
+    Platform platform{window_platform, window_platform, speaker, window_platform};
     const PlatformAttachment attachment(platform);
     try {
-        return demo.playing() ? run_demo(platform, screen_keys_clock, demo.loop) : run_crendox();
+        return demo.playing() ? run_demo(platform, window_platform, demo.loop) : run_crendox();
     } catch (const BreakRequested&) {
-        return kBreakExitCode;
+        return kBreakStatus;
     }
-}
-
-int fail(std::string_view message) {
-    std::cerr << "crendox-window: " << message << '\n';
-    return kGameFailure;
 }
 
 }  // namespace
@@ -131,6 +122,7 @@ int fail(std::string_view message) {
 int main(int argc, char** argv) {
     crendox::WindowOptions options;
     crendox::DemoSwitches demo;
+    std::optional<std::string_view> language;
     const crendox::CommandLine command_line{
         "crendox-window",
         {{"--integer-scale", "show the screen at whole multiples of its pixels instead of at 4:3",
@@ -139,12 +131,14 @@ int main(int argc, char** argv) {
          {"--crt", "draw the screen as a CRT showed it: scan lines and a slight glow", &options.crt},
          crendox::volume_option(options.volume),
          crendox::demo_option(demo),
-         crendox::loop_option(demo)},
+         crendox::loop_option(demo),
+         crendox::language_option(language)},
         crendox::kWindowKeys};
     if (const auto status = crendox::read_command_line(command_line, std::span(argv, argc).subspan(1),
                                                        std::cout, std::cerr)) {
         return *status;
     }
+    crendox::use_language(language);
     const std::string drivers = crendox::video_drivers();
     if (drivers.empty()) {
         const std::string named = crendox::display_named();
@@ -152,7 +146,7 @@ int main(int argc, char** argv) {
                   << (named.empty() ? "DISPLAY and WAYLAND_DISPLAY are unset"
                                     : "no Wayland compositor at " + named)
                   << ")" << crendox::kTryTheTerminal;
-        return 1;
+        return crendox::kNoScreen;
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
     crendox::RememberedSettings remembered(
@@ -171,10 +165,10 @@ int main(int argc, char** argv) {
     } catch (const crendox::WindowUnavailable& failure) {
         std::cerr << "crendox-window: " << failure.what() << " (" << crendox::display_named() << ")"
                   << crendox::kTryTheTerminal;
-        return 1;
+        return crendox::kNoScreen;
     } catch (const std::exception& failure) {
-        return crendox::fail(failure.what());
+        return crendox::fail(command_line.program, failure.what());
     } catch (...) {
-        return crendox::fail("stopped by an unknown failure");
+        return crendox::fail(command_line.program, "stopped by an unknown failure");
     }
 }

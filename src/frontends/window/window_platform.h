@@ -10,7 +10,7 @@
 #include "demo/demo.h"
 #include "frontends/common/real_clock.h"
 #include "frontends/vga/renderer.h"
-#include "frontends/window/key_decoder.h"
+#include "frontends/window/sdl_keys.h"
 #include "frontends/window/settings.h"
 #include "frontends/window/vga_window.h"
 #include "platform/platform.h"
@@ -22,7 +22,7 @@ namespace crendox {
 // keys queue and the window stays responsive, and between those moments it sleeps.
 class WindowPlatform final : public Screen, public Keyboard, public Clock, public PersonKeys {
 public:
-    static constexpr std::chrono::milliseconds kBlinkHalfPeriod{267};
+    static constexpr std::chrono::milliseconds kBlinkHalfPeriod{kCursorBlinkHalfPeriodMs};
     // A wait this long always shows the screen; shorter ones only once a frame's time has passed.
     static constexpr int kShortWaitMs = 15;
     static constexpr std::chrono::milliseconds kFrameInterval{15};
@@ -70,7 +70,7 @@ private:
     BackgroundAudio* audio_ = nullptr;
     int volume_ = kFullVolume;
     bool muted_ = false;
-    KeyDecoder decoder_;
+    SdlKeyDecoder decoder_;
     RealClock clock_;
     std::deque<TypedByte> typed_;
     Moment blink_origin_;

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/terminal/pc_keys.h"
+#include "frontends/terminal/curses_keys.h"
 #include "frontends/web/dom_keys.h"
-#include "frontends/window/key_decoder.h"
+#include "frontends/window/sdl_keys.h"
 
 // The three front ends give the program the same bytes for the same key: the terminal from what
 // an xterm sends, the window from SDL's key presses and the page from the browser's key events.
@@ -47,7 +47,7 @@ std::string terminal_bytes(std::string_view sequence) {
     delscreen(terminal);
     std::fclose(typed);
     std::fclose(shown);
-    return pc_key_bytes(burst, runtime_keys);
+    return curses_key_bytes(burst, runtime_keys);
 }
 
 struct SameKey {
@@ -106,10 +106,10 @@ TEST(SameKeys, TheTerminalTheWindowAndThePageGiveTheSameBytes) {
     for (const SameKey& key : kSameKeys) {
         const std::string bytes(key.bytes);
         EXPECT_EQ(terminal_bytes(key.xterm_sends), bytes) << key.name << " in the terminal";
-        KeyDecoder window;
+        SdlKeyDecoder window;
         EXPECT_EQ(window.key_down(key.sdl_key, key.sdl_modifiers).bytes, bytes)
             << key.name << " in the window";
-        EXPECT_EQ(pc_key_bytes(key.dom_key, key.dom_modifiers), bytes) << key.name << " in the page";
+        EXPECT_EQ(dom_key_bytes(key.dom_key, key.dom_modifiers), bytes) << key.name << " in the page";
     }
 }
 

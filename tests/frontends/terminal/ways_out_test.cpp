@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../../shell/solutions.h"
 #include "pane.h"
+#include "testing/key_scripts.h"
 
 // Every way out of crendox in a terminal: the shell gets the status the program documents and
 // its terminal back as it was.

@@ -2,8 +2,9 @@
 // questions, reaches the menu (its text through the page's read-only hook, one cell's pixels
 // on the canvas), turns the CRT look and the mute on, the volume down and the on-screen keys
 // on, leaves with '0', expects the end page and plays again from it, with those settings kept;
-// reloads it with the network cut; starts the demo and takes over from it with a key; then, as a
-// phone, solves Conflito by taps on the on-screen keys while checking what a screen reader is given.
+// starts it with kept settings gone bad and a storage that refuses to write; reloads it with the
+// network cut; starts the demo and takes over from it with a key; then, as a phone, solves
+// Conflito by taps on the on-screen keys while checking what a screen reader is given.
 //
 // node browser_test.mjs SITE_DIR [--chromium PATH] [--screenshot FILE.png] [--phone-screenshot FILE.png]
 import { spawn } from "node:child_process";
@@ -345,6 +346,62 @@ async function changeSettings(page, titleRow) {
     await page.click("#keys-toggle");
 }
 
+// Kept settings of the wrong kind, or no JSON at all, in a storage that refuses every write: each
+// wrong one starts at its default, each right one is taken, and the page plays on, saying nothing.
+const kDefaults = { "integer-scale": false, crt: false, volume: "100", mute: false, keys: false };
+const kBadlyKept = [
+    { kept: '{"volume":"40","crt":{},"language":3,"mute":true,"keys":true}', shown: { mute: true, keys: true } },
+    { kept: '{"volume":40,"crt":true,"mute":"true","integer":1,"keys":null}', shown: { volume: "40", crt: true } },
+    { kept: '{"volume":40.5,"integer":true,"crt":[true]}', shown: { "integer-scale": true } },
+    { kept: '{"volume":40,"crt":true', shown: {} },
+    { kept: '[true,40]', shown: {} },
+    { kept: '"crt"', shown: {} },
+];
+const kShownSettings = `(() => {
+    const shown = { keys: [...document.querySelectorAll(".keys")].every((pad) => !pad.hidden) };
+    for (const id of ["integer-scale", "crt", "volume", "mute"]) {
+        const control = document.getElementById(id);
+        shown[id] = control.type === "checkbox" ? control.checked : control.value;
+    }
+    return shown;
+})()`;
+
+async function keptSettingsGoneBad(page, url) {
+    for (const { kept, shown } of kBadlyKept) {
+        const { identifier } = await page.send("Page.addScriptToEvaluateOnNewDocument", {
+            source: `localStorage.setItem("crendox.settings", ${JSON.stringify(kept)});
+                Storage.prototype.setItem = () => { throw new DOMException("The quota has been exceeded.", "QuotaExceededError"); };`,
+        });
+        const said = page.consoleLines.length;
+        await page.send("Page.navigate", { url });
+        await page.waitForText("QUERES SOM?");
+        await page.send("Page.removeScriptToEvaluateOnNewDocument", { identifier });
+        const expected = JSON.stringify({ ...kDefaults, ...shown }, Object.keys(kDefaults).sort());
+        const got = JSON.stringify(await page.evaluate(kShownSettings), Object.keys(kDefaults).sort());
+        if (got !== expected) {
+            throw new Error(`kept ${kept}, the page started with ${got}, not ${expected}`);
+        }
+        // A change the storage refuses to keep still holds for the visit (clicked through the DOM:
+        // the key bar, shown or not, may still be moving the controls).
+        await page.evaluate("document.getElementById('crt').click()");
+        await page.type("s");
+        await page.waitForText("QUERES COR?");
+        await until("the sound to start", async () => await page.evaluate("window.crendox.sound()") === "on");
+        const crt = await page.evaluate("document.getElementById('crt').checked");
+        const status = await page.evaluate("document.getElementById('sound-state').textContent");
+        const ended = await page.evaluate("window.crendox.ended()");
+        const stored = await page.evaluate(`localStorage.getItem("crendox.settings")`);
+        const lines = page.consoleLines.slice(said);
+        if (crt === (shown.crt ?? false) || ended || status !== "Sound on." || lines.length > 0 || stored !== kept) {
+            throw new Error(`kept ${kept}, with writes refused, the page showed CRT ${crt}, ended ${ended}, ` +
+                `said "${status}", logged "${lines.join("; ")}" and left ${stored} stored`);
+        }
+    }
+    await page.evaluate(`localStorage.removeItem("crendox.settings")`);
+    await page.send("Page.navigate", { url });
+    await page.waitForText("QUERES SOM?");
+}
+
 // The demo answers the sound question by itself; a key hands the page over, afresh and without
 // the demo, so the question waits for the person's answer.
 async function demoHandsOver(page, url) {
@@ -546,6 +603,8 @@ async function main() {
         const { firstFrameMs, sound, heardMs } = await playToTheEnd(page, options);
         console.log(`load to first frame: ${firstFrameMs.toFixed(0)} ms; sound ${sound}, ${heardMs.toFixed(0)} ms heard`);
         console.log("the page played from its first question to its end page and again");
+        await keptSettingsGoneBad(page, url);
+        console.log("kept settings of the wrong kind started at their defaults, and refused writes went unseen");
         await playOffline(page, server);
         console.log("the page can be installed, and with the network cut a reload brought it from the stored files");
         await demoHandsOver(page, url);

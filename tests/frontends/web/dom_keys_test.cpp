@@ -59,7 +59,7 @@ TEST(DomKeys, GiveWhatAPcKeyboardPutsInItsBuffer) {
         {"\xC2\xBA", kPlain, "\xA7"},
     };
     for (const KeyCase& c : cases) {
-        EXPECT_EQ(pc_key_bytes(c.key, c.modifiers), std::string(c.bytes)) << c.key;
+        EXPECT_EQ(dom_key_bytes(c.key, c.modifiers), std::string(c.bytes)) << c.key;
     }
 }
 
@@ -76,7 +76,7 @@ TEST(DomKeys, LeaveTheBrowsersShortcutsAndUnknownKeysAlone) {
         {"\xC3", kPlain, ""},
     };
     for (const KeyCase& c : cases) {
-        EXPECT_EQ(pc_key_bytes(c.key, c.modifiers), std::string(c.bytes)) << c.key;
+        EXPECT_EQ(dom_key_bytes(c.key, c.modifiers), std::string(c.bytes)) << c.key;
     }
 }
 

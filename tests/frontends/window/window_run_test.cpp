@@ -24,7 +24,7 @@
 #include "frontends/vga/crt.h"
 #include "frontends/vga/renderer.h"
 #include "testing/playthrough.h"
-#include "x_display.h"
+#include "testing/x_display.h"
 
 extern char** environ;  // NOLINT: the process environment, as POSIX declares it
 

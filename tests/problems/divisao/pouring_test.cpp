@@ -11,12 +11,12 @@
 
 #include "console/console.h"
 #include "console/sound.h"
-#include "demo/solutions_crossing.h"
+#include "demo/solutions.h"
 #include "problems/divisao/divisao.h"
 #include "shell/program.h"
 #include "support/screen_checks.h"
+#include "testing/key_scripts.h"
 #include "testing/playthrough.h"
-#include "testing/solutions.h"
 
 namespace crendox {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "board_search.h"
 #include "console/console.h"
-#include "demo/solutions_towers.h"
+#include "demo/solutions.h"
 #include "shell/program.h"
 #include "testing/playthrough.h"
 #include "testing/scripted_platform.h"

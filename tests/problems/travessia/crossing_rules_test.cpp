@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "console/sound.h"
-#include "demo/solutions_crossing.h"
+#include "demo/solutions.h"
 #include "problems/travessia/travessia.h"
 #include "shell/program.h"
 #include "support/screen_checks.h"

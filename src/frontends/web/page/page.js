@@ -310,28 +310,45 @@ const crendoxPage = (() => {
         return { start, play, setVolume, state: () => state, heardMs: () => heardMs, asleep: () => asleep };
     })();
 
-    // The page's settings, kept by the browser between visits; what cannot be read there is unset.
+    // The page's settings, kept by the browser between visits. Storage may hold anything (an older
+    // page's values, a hand edit): a kept value not of its setting's kind is passed over, silently.
     const settings = (() => {
         const kKey = "crendox.settings";
         const boxes = { integer: integerBox, crt: crtBox, mute: muteBox };
+        const isBoolean = (value) => typeof value === "boolean";
+        const kKinds = {
+            integer: isBoolean,
+            crt: isBoolean,
+            mute: isBoolean,
+            keys: isBoolean,
+            volume: (value) => Number.isInteger(value) && value >= 0 && value <= 100,
+        };
         // The key bar shown or hidden as the player chose it; unchosen, its default follows the pointer.
         let keys = null;
 
-        function load() {
+        // The kept settings that are of their kind, by name; nothing else.
+        function readKept() {
             let kept = null;
             try {
                 kept = JSON.parse(localStorage.getItem(kKey));
             } catch {
                 kept = null;
             }
-            kept = kept !== null && typeof kept === "object" ? kept : {};
+            if (kept === null || typeof kept !== "object") {
+                return {};
+            }
+            return Object.fromEntries(Object.entries(kKinds)
+                .filter(([name, isOfKind]) => isOfKind(kept[name]))
+                .map(([name]) => [name, kept[name]]));
+        }
+
+        function load() {
+            const kept = readKept();
             for (const [name, box] of Object.entries(boxes)) {
-                box.checked = typeof kept[name] === "boolean" ? kept[name] : box.checked;
+                box.checked = kept[name] ?? box.checked;
             }
-            if (Number.isInteger(kept.volume) && kept.volume >= 0 && kept.volume <= 100) {
-                volumeSlider.value = kept.volume;
-            }
-            keys = typeof kept.keys === "boolean" ? kept.keys : null;
+            volumeSlider.value = kept.volume ?? volumeSlider.value;
+            keys = kept.keys ?? null;
         }
 
         function save() {
