@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program_figures.h"
@@ -331,6 +332,7 @@ struct MenuRows {
     Row cpu{"CPU waiting for a key at the menu, 10 s", "at most 0.1 % of a core"};
     Row wakeups{"wake-ups of the terminal front end meanwhile", "none"};
     Row terminal_memory{"resident memory at the menu, terminal", "at most 8 MB"};
+    Row terminal_proportional{"proportional set size at the menu, terminal (PSS)", "at most 3 MB"};
     Row window_memory{"resident memory at the menu, window", "at most 40 MB"};
     Row crt_cpu{"CPU at the menu, window 1280 x 960 with --crt, 10 s", "at most the plain window's + 0.5 %"};
     Row crt_memory{"resident memory at the menu, window with --crt", "at most 40 MB"};
@@ -365,18 +367,21 @@ void measure_crt_window(MenuRows& rows) {
 }
 
 void measure_menu(MenuRows& rows) {
-    measure(
-        "crendox in a pseudo-terminal, left at the menu:", {&rows.cpu, &rows.wakeups, &rows.terminal_memory},
-        [&] {
-            const AtTheMenu menu = at_the_menu();
-            rows.cpu.measured = format("%.4f %%", menu.cpu_percent);
-            rows.cpu.verdict = verdict_of(menu.cpu_percent <= 0.1);
-            rows.wakeups.measured =
-                format("%lld in %.0f s", static_cast<long long>(menu.main_thread_wakeups), menu.idle_seconds);
-            rows.wakeups.verdict = verdict_of(menu.main_thread_wakeups == 0);
-            rows.terminal_memory.measured = format("%.2f MB", megabytes(menu.resident.total_kb));
-            rows.terminal_memory.verdict = verdict_of(menu.resident.total_kb <= 8LL * 1024);
-        });
+    measure("crendox in a pseudo-terminal, left at the menu:",
+            {&rows.cpu, &rows.wakeups, &rows.terminal_memory, &rows.terminal_proportional}, [&] {
+                const AtTheMenu menu = at_the_menu();
+                rows.cpu.measured = format("%.4f %%", menu.cpu_percent);
+                rows.cpu.verdict = verdict_of(menu.cpu_percent <= 0.1);
+                rows.wakeups.measured = format(
+                    "%lld in %.0f s", static_cast<long long>(menu.main_thread_wakeups), menu.idle_seconds);
+                rows.wakeups.verdict = verdict_of(menu.main_thread_wakeups == 0);
+                rows.terminal_memory.measured = format("%.2f MB", megabytes(menu.resident.total_kb));
+                rows.terminal_memory.verdict = verdict_of(menu.resident.total_kb <= 8LL * 1024);
+                rows.terminal_proportional.measured =
+                    format("%.2f MB (RSS %.2f MB)", megabytes(menu.resident.proportional_kb),
+                           megabytes(menu.resident.total_kb));
+                rows.terminal_proportional.verdict = verdict_of(menu.resident.proportional_kb <= 3LL * 1024);
+            });
     measure("crendox-window under a virtual X server, left at the menu:", {&rows.window_memory}, [&] {
         const WindowAtTheMenu window = measure_window_at_the_menu(
             CRENDOX_WINDOW_BINARY, kIdleSeconds, {{}, WindowSetUp{}.screen, {kNoSoundServer}});
@@ -394,11 +399,14 @@ void measure_menu(MenuRows& rows) {
 
 // The rows of one front end on the bench's own sound server.
 struct ServerRows {
-    // The terminal's memory goal holds with the sound off, the window's either way.
-    ServerRows(const std::string& front_end, int memory_goal_mb, bool goal_with_sound)
+    // The memory goal is of the resident set, or with `proportional` of the proportional set
+    // (a shared library counted once across the processes that map it).
+    ServerRows(const std::string& front_end, int memory_goal_mb, bool goal_with_sound,
+               bool proportional = false)
         : name(front_end),
           memory_goal_kb(memory_goal_mb * 1024LL),
           memory_goal_on_kb(goal_with_sound ? std::optional(memory_goal_kb) : std::nullopt),
+          proportional(proportional),
           cpu_on{at("sound on: CPU at the menu after the silence, 10 s"), "at most 0.1 % of a core"},
           cpu_off{at("sound off: CPU at the menu, 10 s"), "at most 0.1 % of a core"},
           wakeups_on{at("sound on: wake-ups of all its threads meanwhile"), "at most 1 per second"},
@@ -423,6 +431,7 @@ struct ServerRows {
     std::string name;
     std::int64_t memory_goal_kb;
     std::optional<std::int64_t> memory_goal_on_kb;  // none: no goal with the sound on
+    bool proportional;
     Row cpu_on;
     Row cpu_off;
     Row wakeups_on;
@@ -435,7 +444,7 @@ struct ServerRows {
 };
 
 void fill_idle_rows(const AtTheMenu& menu, Row& cpu, Row& wakeups, Row& memory,
-                    std::optional<std::int64_t> goal_kb) {
+                    std::optional<std::int64_t> goal_kb, bool proportional) {
     note_idling(menu);
     cpu.measured = format("%.4f %%", menu.cpu_percent);
     cpu.verdict = verdict_of(menu.cpu_percent <= 0.1);
@@ -445,9 +454,13 @@ void fill_idle_rows(const AtTheMenu& menu, Row& cpu, Row& wakeups, Row& memory,
                               static_cast<long long>(menu.main_thread_wakeups),
                               static_cast<long long>(menu.other_thread_wakeups), menu.idle_seconds);
     wakeups.verdict = verdict_of(per_second <= 1.0);
-    memory.measured = format("%.2f MB (PSS %.2f MB)", megabytes(menu.resident.total_kb),
-                             megabytes(menu.resident.proportional_kb));
-    memory.verdict = goal_kb ? verdict_of(menu.resident.total_kb <= *goal_kb) : Verdict::no_goal;
+    const std::int64_t judged_kb = proportional ? menu.resident.proportional_kb : menu.resident.total_kb;
+    memory.measured = proportional
+                          ? format("PSS %.2f MB (RSS %.2f MB)", megabytes(menu.resident.proportional_kb),
+                                   megabytes(menu.resident.total_kb))
+                          : format("%.2f MB (PSS %.2f MB)", megabytes(menu.resident.total_kb),
+                                   megabytes(menu.resident.proportional_kb));
+    memory.verdict = goal_kb ? verdict_of(judged_kb <= *goal_kb) : Verdict::no_goal;
 }
 
 void fill_click_rows(const ClicksAtTheSink& clicks, Row& open, Row& after_close) {
@@ -483,9 +496,80 @@ void fill_leave_row(const Leaving& leaving, Row& row) {
     row.verdict = verdict_of(worst_of(leaving.runs_ms) <= 100.0);
 }
 
+// The window at rest in one size on the sound server, plain and with the CRT look.
+struct RestingWindowRows {
+    RestingWindowRows(std::string size_name, std::string xvfb_screen, std::vector<std::string> size_options)
+        : size(std::move(size_name)),
+          screen(std::move(xvfb_screen)),
+          options(std::move(size_options)),
+          plain_cpu{at("plain, CPU, 10 s"), "at most 0.1 % of a core"},
+          crt_cpu{at("--crt, CPU, 10 s"), "at most 0.1 % of a core"},
+          wakeups{at("wake-ups, plain and --crt"),
+                  "the blink's: main thread at most 8 a second, others none"},
+          crt_memory{at("resident memory with --crt"), "at most the plain window's + 2 MB"} {}
+
+    [[nodiscard]] std::string at(const std::string& figure) const {
+        return "sound server, window " + size + " at the menu, " + figure;
+    }
+    [[nodiscard]] std::vector<Row*> all() { return {&plain_cpu, &crt_cpu, &wakeups, &crt_memory}; }
+
+    std::string size;
+    std::string screen;
+    std::vector<std::string> options;
+    Row plain_cpu;
+    Row crt_cpu;
+    Row wakeups;
+    Row crt_memory;
+};
+
+// Once the silence has closed the audio device, all that should run is the cursor's blink,
+// which draws one cell and presents its rectangle.
+void measure_resting_window(const ToTheMenu& way, RestingWindowRows& rows) {
+    AtTheMenu plain;
+    AtTheMenu crt;
+    for (const bool with_crt : {false, true}) {
+        std::vector<std::string> options = rows.options;
+        if (with_crt) {
+            options.emplace_back("--crt");
+        }
+        Row& cpu = with_crt ? rows.crt_cpu : rows.plain_cpu;
+        measure(format("crendox-window, %s on a %s virtual screen, %s, sound on, left at the menu:",
+                       rows.size.c_str(), rows.screen.c_str(), with_crt ? "--crt" : "plain")
+                    .c_str(),
+                {&cpu, &rows.wakeups, &rows.crt_memory}, [&] {
+                    const WindowAtTheMenu window = measure_window_at_the_menu(
+                        CRENDOX_WINDOW_BINARY, kIdleSeconds, {options, rows.screen, way});
+                    if (!window.why_not.empty()) {
+                        throw std::runtime_error(window.why_not);
+                    }
+                    note_idling(window.menu);
+                    cpu.measured = format("%.4f %%", window.menu.cpu_percent);
+                    cpu.verdict = verdict_of(window.menu.cpu_percent <= 0.1);
+                    (with_crt ? crt : plain) = window.menu;
+                });
+    }
+    if (plain.reached && crt.reached) {
+        const auto per_second = [](const AtTheMenu& menu) {
+            return static_cast<double>(menu.main_thread_wakeups) / menu.idle_seconds;
+        };
+        rows.wakeups.measured =
+            format("main thread %.1f and %.1f a second; others %lld and %lld in %.0f s", per_second(plain),
+                   per_second(crt), static_cast<long long>(plain.other_thread_wakeups),
+                   static_cast<long long>(crt.other_thread_wakeups), kIdleSeconds);
+        rows.wakeups.verdict = verdict_of(per_second(plain) <= 8.0 && per_second(crt) <= 8.0 &&
+                                          plain.other_thread_wakeups == 0 && crt.other_thread_wakeups == 0);
+        rows.crt_memory.measured =
+            format("%.2f MB (plain %.2f MB; PSS %.2f against %.2f MB)", megabytes(crt.resident.total_kb),
+                   megabytes(plain.resident.total_kb), megabytes(crt.resident.proportional_kb),
+                   megabytes(plain.resident.proportional_kb));
+        rows.crt_memory.verdict = verdict_of(crt.resident.total_kb <= plain.resident.total_kb + 2LL * 1024);
+    }
+}
+
 // On the bench's own sound server with its null sink, where players are: at the menu once the
 // silence has closed the audio device (sound on) and after a no to the sound, and the clicks.
-void measure_on_the_sound_server(Report& report, ServerRows& terminal, ServerRows& window) {
+void measure_on_the_sound_server(Report& report, ServerRows& terminal, ServerRows& window,
+                                 std::vector<RestingWindowRows>& resting) {
     // The silence that closes the device, and the device's own play-out, with some to spare.
     constexpr int kSettleMs = 5000;
     constexpr int kClickRounds = 8;
@@ -499,6 +583,11 @@ void measure_on_the_sound_server(Report& report, ServerRows& terminal, ServerRow
                 row->measured = "none: " + server.why_not();
             }
         }
+        for (RestingWindowRows& rows : resting) {
+            for (Row* row : rows.all()) {
+                row->measured = "none: " + server.why_not();
+            }
+        }
         return;
     }
     SinkMonitor monitor(server);
@@ -507,13 +596,13 @@ void measure_on_the_sound_server(Report& report, ServerRows& terminal, ServerRow
     measure("crendox, sound on, left at the menu:",
             {&terminal.cpu_on, &terminal.wakeups_on, &terminal.memory_on}, [&] {
                 fill_idle_rows(at_the_menu(sound_on), terminal.cpu_on, terminal.wakeups_on,
-                               terminal.memory_on, terminal.memory_goal_on_kb);
+                               terminal.memory_on, terminal.memory_goal_on_kb, terminal.proportional);
             });
     AtTheMenu terminal_off;
     measure("crendox, sound off:", {&terminal.cpu_off, &terminal.wakeups_off, &terminal.memory_off}, [&] {
         terminal_off = at_the_menu(sound_off);
         fill_idle_rows(terminal_off, terminal.cpu_off, terminal.wakeups_off, terminal.memory_off,
-                       terminal.memory_goal_kb);
+                       terminal.memory_goal_kb, terminal.proportional);
     });
     measure("crendox, keys typed at the menu, each click timed to the sink's monitor:",
             {&terminal.click_open, &terminal.click_after_close}, [&] {
@@ -535,11 +624,11 @@ void measure_on_the_sound_server(Report& report, ServerRows& terminal, ServerRow
             {&window.cpu_on, &window.wakeups_on, &window.memory_on}, [&] {
                 window_on = window_at_the_menu(sound_on);
                 fill_idle_rows(window_on, window.cpu_on, window.wakeups_on, window.memory_on,
-                               window.memory_goal_on_kb);
+                               window.memory_goal_on_kb, window.proportional);
             });
     measure("crendox-window, sound off:", {&window.cpu_off, &window.wakeups_off, &window.memory_off}, [&] {
         fill_idle_rows(window_at_the_menu(sound_off), window.cpu_off, window.wakeups_off, window.memory_off,
-                       window.memory_goal_kb);
+                       window.memory_goal_kb, window.proportional);
     });
     measure("crendox-window, keys pressed at the menu, each click timed to the sink's monitor:",
             {&window.click_open, &window.click_after_close}, [&] {
@@ -550,6 +639,9 @@ void measure_on_the_sound_server(Report& report, ServerRows& terminal, ServerRow
     measure("crendox-window, left by the menu's 0 after the silence:", {&window.leave}, [&] {
         fill_leave_row(time_window_to_leave(CRENDOX_WINDOW_BINARY, sound_on, kLeaveRuns), window.leave);
     });
+    for (RestingWindowRows& rows : resting) {
+        measure_resting_window(sound_on, rows);
+    }
     if (terminal.memory_off.verdict == Verdict::miss) {
         report.explain(format(
             "Resident memory with the sound off: SDL is unloaded, but the sound server's client library "
@@ -637,9 +729,12 @@ int main() {
     measure_timeline(report, timeline);
     measure_key_clicks(report, key_click, realtime_key_click);
     measure_menu(menu);
-    ServerRows terminal_on_server("terminal", 8, false);
+    ServerRows terminal_on_server("terminal", 3, true, true);
     ServerRows window_on_server("window", 40, true);
-    measure_on_the_sound_server(report, terminal_on_server, window_on_server);
+    // The window opens at 1280 x 960 on a 1920 x 1080 screen; full screen it fills a 1600 x 1100 one.
+    std::vector<RestingWindowRows> resting_windows{{"1280 x 960", "1920x1080x24", {}},
+                                                   {"1600 x 1100", "1600x1100x24", {"--full-screen"}}};
+    measure_on_the_sound_server(report, terminal_on_server, window_on_server, resting_windows);
     Row device_use{"audio device closes over a whole playthrough, a key a second", "none"};
     measure_device_use(device_use);
     measure_start(start_up);
@@ -660,6 +755,10 @@ int main() {
                                  &synthesiser};
     for (ServerRows* server_rows : {&terminal_on_server, &window_on_server}) {
         const std::vector<Row*> all = server_rows->all();
+        rows.insert(rows.end(), all.begin(), all.end());
+    }
+    for (RestingWindowRows& resting : resting_windows) {
+        const std::vector<Row*> all = resting.all();
         rows.insert(rows.end(), all.begin(), all.end());
     }
     rows.push_back(&device_use);

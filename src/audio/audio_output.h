@@ -1,3 +1,5 @@
+// The speaker's stream on SDL's audio devices, for BackgroundAudio: the one place that talks to
+// SDL's audio.
 #pragma once
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// A log of speaker events rendered offline as samples, for the recorder, the tests and the bench.
 #pragma once
 
 #include <cstdint>

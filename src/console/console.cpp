@@ -86,13 +86,15 @@ void write_number(long number) { write(std::to_string(number)); }
 
 void line_break() { platform().screen.line_break(); }
 
-std::uint8_t get_key() {
-    std::uint8_t key = platform().keyboard.read_byte();
+std::uint8_t get_key() { return get_key_press().key; }
+
+KeyPress get_key_press() {
+    const std::uint8_t key = platform().keyboard.read_byte();
     key_click();
     if (key == kExtendedKey) {
-        key = translate_scan_code(platform().keyboard.read_byte());
+        return {translate_scan_code(platform().keyboard.read_byte()), true};
     }
-    return key;
+    return {key, false};
 }
 
 void wait_key() {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/language.h"
 #include "testing/checks.h"
 #include "testing/screen_reading.h"
 
@@ -30,7 +31,7 @@ public:
         if (!moment.screen_changed || !asks_for_a_move(screen)) {
             return {};
         }
-        const std::optional<int> moves = number_at(screen, 1, static_cast<int>(kCounter.size()));
+        const std::optional<int> moves = number_at(screen, 1, static_cast<int>(tr(kCounter).size()));
         if (!moves || *moves > kLastCreditedMove) {
             return "the pouring asks for a move with the count reading \"" + text_at(screen, 1, 0, 24) + "\"";
         }
@@ -49,15 +50,20 @@ public:
     }
 
 private:
-    static constexpr std::string_view kCounter = "movimento  actual : ";
+    static constexpr std::string_view kCounter = pt("movimento  actual : ");
     static constexpr std::string_view kFullLevel = "#################";
     static constexpr std::string_view kEmptyLevel = "                 ";
     static_assert(kFullLevel.size() == kLevelWidth && kEmptyLevel.size() == kLevelWidth);
 
+    // The second question: "DE ", the source's digit, then the rest.
     static bool asks_for_a_move(const ScreenBuffer& screen) {
-        return reads_at(screen, 0, 0, "movimentos minimos: 7") && reads_at(screen, 1, 0, kCounter) &&
-               (reads_at(screen, 15, 1, "MOVER DO RECIPIENTE NUMERO...") ||
-                (reads_at(screen, 15, 1, "DE ") && reads_at(screen, 15, 5, " PARA O RECIPIENTE NUMERO...")));
+        const std::string_view from = tr("DE ");
+        const int after_digit = 1 + static_cast<int>(from.size()) + 1;
+        return reads_at(screen, 0, 0, std::string(tr("movimentos minimos: ")) + "7") &&
+               reads_at(screen, 1, 0, tr(kCounter)) &&
+               (reads_at(screen, 15, 1, tr("MOVER DO RECIPIENTE NUMERO...")) ||
+                (reads_at(screen, 15, 1, from) &&
+                 reads_at(screen, 15, after_digit, tr(" PARA O RECIPIENTE NUMERO..."))));
     }
 
     // What one level of a vessel shows between its walls.

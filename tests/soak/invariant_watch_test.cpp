@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
@@ -10,6 +11,9 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/language.h"
+#include "problems/divisao/divisao.h"
+#include "problems/travessia/travessia.h"
 #include "shell/program.h"
 #include "testing/checks.h"
 #include "testing/invariants.h"
@@ -222,6 +226,46 @@ TEST_P(BrokenRule, IsReportedByName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, BrokenRule, testing::ValuesIn(faults()), test_name);
+
+struct TranslatedFault {
+    std::string_view name;
+    void (*play)();
+    std::string_view keys;  // from the problem's first page to the question faulted
+    std::unique_ptr<StateCheck> (*make_check)();
+    int row;
+    int column;
+    std::string text;
+    std::string_view reported;
+};
+
+// The crossing's and the pouring's rules read the screen in the language it speaks: in English
+// a screen that keeps them passes and one drawn wrong is found, as in Portuguese.
+TEST(ProblemRulesInEnglish, FindWhatIsDrawnWrongOnTheEnglishScreens) {
+    const std::vector<TranslatedFault> cases{
+        {"a rat on both banks", play_travessia, " ", make_travessia_check, 19, 64, "RAT ",
+         "RAT  stands in 2 places"},
+        {"the cat in an empty boat", play_travessia, " ", make_travessia_check, 19, 27, "C",
+         "CAT  stands in 2 places"},
+        {"whisky out of thin air", play_divisao, " ", make_divisao_check, 12, 28, std::string(17, '#'),
+         "the vessels hold 9 measures"},
+        {"whisky out of thin air at the second question", play_divisao, " 1", make_divisao_check, 12, 28,
+         std::string(17, '#'), "the vessels hold 9 measures"},
+    };
+    ASSERT_TRUE(choose_language("en"));
+    for (const TranslatedFault& fault : cases) {
+        SCOPED_TRACE(fault.name);
+        ScriptedPlatform platform(fault.keys);
+        platform.attach();
+        EXPECT_THROW(fault.play(), ScriptExhausted);
+        const std::unique_ptr<StateCheck> check = fault.make_check();
+        EXPECT_EQ(check->check({platform, true, true}), "");
+        platform.move_cursor(fault.column + 1, fault.row + 1);
+        platform.write(fault.text);
+        const std::string reported = check->check({platform, true, true});
+        EXPECT_NE(reported.find(fault.reported), std::string::npos) << reported;
+    }
+    choose_language(kOriginalLanguage);
+}
 
 // The rules that guard the platform's own model, handed what the model never lets happen, and
 // the edges it does let happen.

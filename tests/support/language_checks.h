@@ -1,3 +1,4 @@
+// Checks that a translated page keeps its Portuguese page's layout.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include "support/screen_checks.h"
 #include "testing/scripted_platform.h"
 
-// Checks that a translated page keeps its Portuguese page's layout.
 namespace crendox::support {
 
 // Plays each test in English and gives the original back after it.

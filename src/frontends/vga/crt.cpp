@@ -36,18 +36,11 @@ Rgba gap(const Rgba& above, const Rgba& below) {
 
 using DotRow = std::array<Rgba, kFrameWidth>;
 
-void glow_row(const Frame& frame, int y, DotRow& row) {
-    for (int x = 0; x < kFrameWidth; ++x) {
+void glow_row(const Frame& frame, int y, std::span<Rgba, kFrameWidth> row, int first, int end) {
+    for (int x = first; x < end; ++x) {
         const Rgba& left = frame.at(std::max(x - 1, 0), y);
         const Rgba& right = frame.at(std::min(x + 1, kFrameWidth - 1), y);
         row[static_cast<std::size_t>(x)] = glowing(frame.at(x, y), left, right);
-    }
-}
-
-void fill_row(Picture& picture, int y, int across, const DotRow& row) {
-    Rgba* out = &picture.at(0, y);
-    for (const Rgba& dot : row) {
-        out = std::fill_n(out, across, dot);
     }
 }
 
@@ -70,36 +63,31 @@ void draw_crt(const Frame& frame, int across, int down, Picture& picture) {
     across = std::max(across, 1);
     down = std::max(down, 1);
     picture.resize(kFrameWidth * across, kFrameHeight * down);
-    redraw_crt_lines(frame, across, down, picture, 0, kFrameHeight);
-}
-
-PictureRows redraw_crt_lines(const Frame& frame, int across, int down, Picture& picture, int first, int end) {
-    first = std::clamp(first - 1, 0, kFrameHeight);
-    end = std::clamp(end, first, kFrameHeight);
-    const int lit_rows = (down + 1) / 2;
     DotRow row{};
-    DotRow below{};
-    glow_row(frame, first, below);
-    for (int y = first; y < end; ++y) {
-        row = below;
-        if (y + 1 < kFrameHeight) {
-            glow_row(frame, y + 1, below);
-        } else {
-            below.fill(Rgba{});
-        }
-        const int top = y * down;
-        for (int lit = 0; lit < lit_rows; ++lit) {
-            fill_row(picture, top + lit, across, row);
-        }
-        if (lit_rows < down) {
-            DotRow gap_row{};
-            std::transform(row.begin(), row.end(), below.begin(), gap_row.begin(), gap);
-            for (int dark = lit_rows; dark < down; ++dark) {
-                fill_row(picture, top + dark, across, gap_row);
-            }
+    for (int y = 0; y < picture.height(); ++y) {
+        draw_crt_row(frame, down, y, row);
+        Rgba* out = &picture.at(0, y);
+        for (const Rgba& dot : row) {
+            out = std::fill_n(out, across, dot);
         }
     }
-    return {first * down, end * down};
+}
+
+void draw_crt_row(const Frame& frame, int down, int picture_row, std::span<Rgba, kFrameWidth> row, int first,
+                  int end) {
+    down = std::max(down, 1);
+    first = std::clamp(first, 0, kFrameWidth);
+    end = std::clamp(end, first, kFrameWidth);
+    const int line = picture_row / down;
+    glow_row(frame, line, row, first, end);
+    if (picture_row % down < (down + 1) / 2) {
+        return;
+    }
+    DotRow below{};
+    if (line + 1 < kFrameHeight) {
+        glow_row(frame, line + 1, below, first, end);
+    }
+    std::transform(row.begin() + first, row.begin() + end, below.begin() + first, row.begin() + first, gap);
 }
 
 }  // namespace crendox

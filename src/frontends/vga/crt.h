@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "frontends/vga/layout.h"
@@ -39,13 +40,10 @@ private:
 // lit dots glow a little into the dark dots beside them.
 void draw_crt(const Frame& frame, int across, int down, Picture& picture);
 
-// Only what the frame's dot rows from `first` to before `end` change in a picture already drawn
-// at that size: their own rows and the gap above them, which shows a little of the row below it.
-// The picture rows from the first to the last one redrawn are the result.
-struct PictureRows {
-    int first = 0;
-    int end = 0;
-};
-PictureRows redraw_crt_lines(const Frame& frame, int across, int down, Picture& picture, int first, int end);
+// One row of the CRT picture at `down` rows a line and one dot across, worked out from the frame
+// alone, so that a picture drawn a row at a time needs no copy of the whole; only its dots from
+// `first` to before `end` where those are given.
+void draw_crt_row(const Frame& frame, int down, int picture_row, std::span<Rgba, kFrameWidth> row,
+                  int first = 0, int end = kFrameWidth);
 
 }  // namespace crendox

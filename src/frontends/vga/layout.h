@@ -19,6 +19,16 @@ struct FrameLayout {
     bool operator==(const FrameLayout&) const = default;
 };
 
+// A rectangle of pixels, of the frame or of a window.
+struct PixelArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
+    bool operator==(const PixelArea&) const = default;
+};
+
 struct WindowSize {
     int width = 0;
     int height = 0;

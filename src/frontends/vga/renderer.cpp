@@ -1,5 +1,7 @@
 #include "frontends/vga/renderer.h"
 
+#include <algorithm>
+
 namespace crendox {
 
 namespace {
@@ -31,17 +33,21 @@ void draw_cell(const Cell& cell, const Glyph& glyph, const Palette& palette, boo
     }
 }
 
+void draw_screen_cell(const ScreenBuffer& screen, const Font& font, const Palette& palette, bool with_cursor,
+                      int row, int column, Frame& frame) {
+    const Cell& cell = screen.cell(row, column);
+    draw_cell(cell, font[cell.glyph], palette, with_cursor, column * kCellWidth, row * kCellHeight, frame);
+}
+
 }  // namespace
 
 void render_screen(const ScreenBuffer& screen, const Font& font, const Palette& palette, CursorState cursor,
                    Frame& frame) {
     for (int row = 0; row < kScreenRows; ++row) {
         for (int column = 0; column < kScreenColumns; ++column) {
-            const Cell& cell = screen.cell(row, column);
             const bool with_cursor =
                 cursor.lit && row == screen.cursor_row() && column == screen.cursor_column();
-            draw_cell(cell, font[cell.glyph], palette, with_cursor, column * kCellWidth, row * kCellHeight,
-                      frame);
+            draw_screen_cell(screen, font, palette, with_cursor, row, column, frame);
         }
     }
 }
@@ -50,6 +56,36 @@ Frame render_screen(const ScreenBuffer& screen, CursorState cursor) {
     Frame frame;
     render_screen(screen, vga_font(), kVgaPalette, cursor, frame);
     return frame;
+}
+
+FrameChanges FramePainter::paint(const ScreenBuffer& screen, CursorState cursor, Frame& frame) {
+    const int lit_cursor = cursor.lit ? (screen.cursor_row() * kScreenColumns) + screen.cursor_column() : -1;
+    FrameChanges changes;
+    for (int row = 0; row < kScreenRows; ++row) {
+        int first = kScreenColumns;
+        int last = -1;
+        for (int column = 0; column < kScreenColumns; ++column) {
+            const int index = (row * kScreenColumns) + column;
+            Cell& shown = shown_[static_cast<std::size_t>(index)];
+            const Cell& cell = screen.cell(row, column);
+            const bool cursor_changed = (index == lit_cursor) != (index == lit_cursor_);
+            if (drawn_ && cell == shown && !cursor_changed) {
+                continue;
+            }
+            shown = cell;
+            draw_screen_cell(screen, vga_font(), kVgaPalette, index == lit_cursor, row, column, frame);
+            first = std::min(first, column);
+            last = column;
+            ++changes.cells;
+        }
+        if (last >= 0) {
+            changes.areas[static_cast<std::size_t>(changes.count++)] = {
+                first * kCellWidth, row * kCellHeight, (last + 1 - first) * kCellWidth, kCellHeight};
+        }
+    }
+    lit_cursor_ = lit_cursor;
+    drawn_ = true;
+    return changes;
 }
 
 }  // namespace crendox

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
+#include <span>
 #include <vector>
 
 #include "frontends/vga/font.h"
+#include "frontends/vga/layout.h"
 #include "frontends/vga/palette.h"
 #include "platform/screen_buffer.h"
 
@@ -14,6 +17,8 @@ inline constexpr int kFrameWidth = kScreenColumns * kCellWidth;
 inline constexpr int kFrameHeight = kScreenRows * kCellHeight;
 inline constexpr int kCursorFirstRow = 14;
 inline constexpr int kCursorLastRow = 15;
+// Each half of the cursor's blink, lit and dark, in milliseconds.
+inline constexpr int kCursorBlinkHalfPeriodMs = 267;
 
 // The 720 x 400 pixels of the text mode, row by row from the top left.
 class Frame {
@@ -45,5 +50,28 @@ void render_screen(const ScreenBuffer& screen, const Font& font, const Palette& 
                    Frame& frame);
 
 [[nodiscard]] Frame render_screen(const ScreenBuffer& screen, CursorState cursor);
+
+// The frame areas one paint drew again: for each text row that changed, the span from its first
+// to its last changed cell.
+struct FrameChanges {
+    std::array<PixelArea, kScreenRows> areas{};
+    int count = 0;
+    int cells = 0;
+    [[nodiscard]] std::span<const PixelArea> drawn() const {
+        return std::span(areas).first(static_cast<std::size_t>(count));
+    }
+};
+
+// A frame kept up to date with the screen, drawing again only the cells that changed since the
+// last paint, the cursor's when it moved or blinked, so that a blink costs one cell.
+class FramePainter {
+public:
+    FrameChanges paint(const ScreenBuffer& screen, CursorState cursor, Frame& frame);
+
+private:
+    std::array<Cell, static_cast<std::size_t>(kScreenRows* kScreenColumns)> shown_{};
+    int lit_cursor_ = -1;  // the cell whose cursor was drawn lit, if any
+    bool drawn_ = false;
+};
 
 }  // namespace crendox

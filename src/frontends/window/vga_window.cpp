@@ -3,7 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -98,19 +102,43 @@ VgaWindow::~VgaWindow() {
     }
 }
 
+// A renderer that would draw on the processor draws no better than the window's own pixels, which
+// can be presented a rectangle at a time; a GL that rasterises in software is left for them too.
 void VgaWindow::create_window() {
-    if (!has_render_node()) {
+    const bool gpu = has_render_node();
+    if (!gpu) {
         prefer_software_renderer();
     }
     open_window();
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-    if (renderer_ && gl_draws_in_software(renderer_.get())) {
-        renderer_.reset();
-        window_.reset();
-        prefer_software_renderer();
-        open_window();
+    if (gpu) {
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+        SDL_RendererInfo info{};
+        const bool in_software =
+            renderer_ &&
+            (gl_draws_in_software(renderer_.get()) ||
+             (SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0));
+        if (in_software) {
+            renderer_.reset();
+            window_.reset();
+            prefer_software_renderer();
+            open_window();
+        }
     }
+    if (!renderer_ && !draws_on_surface()) {
+        create_renderer();
+    }
+    SDL_ShowWindow(window_.get());
+    SDL_StartTextInput();
+}
+
+// Only a surface of 32-bit pixels of the window's own (not one SDL keeps in a texture) is drawn on.
+bool VgaWindow::draws_on_surface() {
+    const SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    return surface != nullptr && surface->format->BytesPerPixel == 4;
+}
+
+void VgaWindow::create_renderer() {
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) {
         fail("cannot draw in the window");
     }
@@ -120,8 +148,6 @@ void VgaWindow::create_window() {
         fail("cannot make the screen's texture");
     }
     SDL_SetTextureScaleMode(frame_texture_.get(), SDL_ScaleModeNearest);
-    SDL_ShowWindow(window_.get());
-    SDL_StartTextInput();
 }
 
 // Hidden until its renderer is settled, so a window that is replaced is never seen.
@@ -136,63 +162,139 @@ void VgaWindow::open_window() {
     SDL_SetWindowMinimumSize(window_.get(), kSmallestWidth, kSmallestHeight);
 }
 
-void VgaWindow::show() {
-    if (look_.crt) {
-        crt_rows_ = 0;  // drawn again by redraw, at the rows per line the window's size asks for
-    } else {
-        SDL_UpdateTexture(frame_texture_.get(), nullptr, frame_.data(), Frame::pitch_bytes());
+void VgaWindow::show(const ScreenBuffer& screen, CursorState cursor) {
+    const FrameChanges changes = painter_.paint(screen, cursor, frame_);
+    if (changes.count == 0) {
+        return;
     }
-    redraw();
+    if (renderer_) {
+        show_with_renderer(changes);
+    } else {
+        show_on_surface(changes);
+    }
 }
 
-void VgaWindow::show_text_row(int row) {
-    const int first = row * kCellHeight;
-    if (!look_.crt) {
-        const SDL_Rect rows{0, first, kFrameWidth, kCellHeight};
-        SDL_UpdateTexture(frame_texture_.get(), &rows, &frame_.at(0, first), Frame::pitch_bytes());
-    } else if (crt_rows_ > 0 && crt_texture_) {
-        const PictureRows redrawn =
-            redraw_crt_lines(frame_, 1, crt_rows_, crt_picture_, first, first + kCellHeight);
-        const SDL_Rect rows{0, redrawn.first, crt_picture_.width(), redrawn.end - redrawn.first};
-        SDL_UpdateTexture(crt_texture_.get(), &rows, &crt_picture_.at(0, redrawn.first),
-                          crt_picture_.pitch_bytes());
+void VgaWindow::redraw() {
+    if (renderer_) {
+        present_with_renderer();
     } else {
-        crt_rows_ = 0;
+        redraw_surface();
     }
-    redraw();
 }
 
-// Drawn only when the frame or the rows per line change; without a texture of that height the
-// window shows the plain frame.
+// Past a quarter of the screen the rectangles are drawn as one: the whole window.
+void VgaWindow::show_on_surface(const FrameChanges& changes) {
+    constexpr int kWideChange = kScreenRows * kScreenColumns / 4;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr) {
+        return;
+    }
+    if (!picture_ || picture_->width() != surface->w || picture_->height() != surface->h ||
+        changes.cells > kWideChange) {
+        redraw_surface();
+        return;
+    }
+    const WindowPixels pixels{static_cast<std::uint32_t*>(surface->pixels),
+                              surface->pitch,
+                              surface->format->Rshift,
+                              surface->format->Gshift,
+                              surface->format->Bshift,
+                              surface->format->Amask};
+    std::array<SDL_Rect, kScreenRows> rects{};
+    int count = 0;
+    for (const PixelArea& changed : changes.drawn()) {
+        const PixelArea area = picture_->covering(changed);
+        if (!area.empty()) {
+            picture_->draw(frame_, area, pixels);
+            rects[static_cast<std::size_t>(count++)] = {area.x, area.y, area.width, area.height};
+        }
+    }
+    if (count > 0) {
+        SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), count);
+    }
+}
+
+void VgaWindow::redraw_surface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr) {
+        return;
+    }
+    picture_.emplace(surface->w, surface->h, look_.scaling, look_.crt);
+    picture_->draw(frame_, {0, 0, surface->w, surface->h},
+                   {static_cast<std::uint32_t*>(surface->pixels), surface->pitch, surface->format->Rshift,
+                    surface->format->Gshift, surface->format->Bshift, surface->format->Amask});
+    SDL_UpdateWindowSurface(window_.get());
+}
+
+// The textures are brought up to date where the frame changed; the GPU then draws the whole
+// window, as the buffer it draws into holds nothing of the last frame.
+void VgaWindow::show_with_renderer(const FrameChanges& changes) {
+    const int rows = crt_rows_per_line(renderer_layout());
+    for (const PixelArea& changed : changes.drawn()) {
+        if (!look_.crt) {
+            const SDL_Rect rect{changed.x, changed.y, changed.width, changed.height};
+            SDL_UpdateTexture(frame_texture_.get(), &rect, &frame_.at(changed.x, changed.y),
+                              Frame::pitch_bytes());
+        } else if (rows == crt_rows_) {
+            upload_crt_rows((changed.y - 1) * rows, (changed.y + changed.height) * rows);
+        }
+    }
+    present_with_renderer();
+}
+
+FrameLayout VgaWindow::renderer_layout() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+    return fit_frame(width, height, look_.scaling);
+}
+
+// Drawn whole when the rows per line change; without a texture of that height the window shows
+// the plain frame.
 void VgaWindow::upload_crt(int rows_per_line) {
     if (rows_per_line == crt_rows_) {
         return;
     }
-    draw_crt(frame_, 1, rows_per_line, crt_picture_);
     int texture_height = 0;
     if (crt_texture_) {
         SDL_QueryTexture(crt_texture_.get(), nullptr, nullptr, nullptr, &texture_height);
     }
-    if (texture_height != crt_picture_.height()) {
+    if (texture_height != kFrameHeight * rows_per_line) {
         crt_texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
-                                             SDL_TEXTUREACCESS_STREAMING, crt_picture_.width(),
-                                             crt_picture_.height()));
+                                             SDL_TEXTUREACCESS_STREAMING, kFrameWidth,
+                                             kFrameHeight * rows_per_line));
     }
     crt_rows_ = rows_per_line;
     if (crt_texture_) {
         SDL_SetTextureScaleMode(crt_texture_.get(), SDL_ScaleModeNearest);
-        SDL_UpdateTexture(crt_texture_.get(), nullptr, crt_picture_.data(), crt_picture_.pitch_bytes());
+        upload_crt_rows(0, kFrameHeight * rows_per_line);
     }
+}
+
+// The CRT picture's rows from `first` to before `end`, written from the frame into the texture.
+void VgaWindow::upload_crt_rows(int first, int end) {
+    first = std::max(first, 0);
+    end = std::min(end, kFrameHeight * crt_rows_);
+    void* pixels = nullptr;
+    int pitch = 0;
+    const SDL_Rect rows{0, first, kFrameWidth, end - first};
+    if (!crt_texture_ || first >= end || SDL_LockTexture(crt_texture_.get(), &rows, &pixels, &pitch) != 0) {
+        return;
+    }
+    for (int y = first; y < end; ++y) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the texture's rows are bytes apart
+        Rgba* row = reinterpret_cast<Rgba*>(static_cast<std::uint8_t*>(pixels) +
+                                            static_cast<std::ptrdiff_t>(y - first) * pitch);
+        draw_crt_row(frame_, crt_rows_, y, std::span<Rgba, kFrameWidth>(row, kFrameWidth));
+    }
+    SDL_UnlockTexture(crt_texture_.get());
 }
 
 // The aspect mode draws the frame with nearest dots at whole multiples, then smooths that
 // copy to the 4:3 place, so the dots stay sharp without uneven rows and columns.
-void VgaWindow::redraw() {
+void VgaWindow::present_with_renderer() {
     SDL_Renderer* renderer = renderer_.get();
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    const FrameLayout layout = fit_frame(width, height, look_.scaling);
+    const FrameLayout layout = renderer_layout();
     const SDL_Rect place{layout.x, layout.y, layout.width, layout.height};
     SDL_Texture* frame = frame_texture_.get();
     if (look_.crt) {
@@ -251,7 +353,9 @@ void VgaWindow::toggle_scaling() {
 void VgaWindow::toggle_crt() {
     look_.crt = !look_.crt;
     crt_rows_ = 0;
-    SDL_UpdateTexture(frame_texture_.get(), nullptr, frame_.data(), Frame::pitch_bytes());
+    if (renderer_) {
+        SDL_UpdateTexture(frame_texture_.get(), nullptr, frame_.data(), Frame::pitch_bytes());
+    }
     redraw();
 }
 

@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "frontends/vga/crt.h"
 #include "frontends/vga/layout.h"
 #include "frontends/vga/renderer.h"
+#include "frontends/vga/window_picture.h"
 
 namespace crendox {
 
@@ -40,8 +42,10 @@ struct WindowLook {
     bool crt = false;
 };
 
-// The window that shows frames of the text mode, scaled to its size, in a window or full screen,
-// plain or with the CRT look.
+// The window that shows the text screen, scaled to its size, in a window or full screen, plain or
+// with the CRT look. Where there is no GPU it draws straight into the window's own pixels and
+// presents only the rectangles that changed; with a GPU, SDL's renderer draws the whole window
+// from textures that are updated where the frame changed.
 class VgaWindow {
 public:
     explicit VgaWindow(const WindowLook& look);
@@ -51,11 +55,8 @@ public:
     VgaWindow(VgaWindow&&) = delete;
     VgaWindow& operator=(VgaWindow&&) = delete;
 
-    // The frame to draw the screen in, then show().
-    [[nodiscard]] Frame& frame() { return frame_; }
-    void show();
-    // Only the dot rows of one text row changed since the last show, as when the cursor blinks.
-    void show_text_row(int row);
+    // Shows the screen, drawing again only what changed since the last show.
+    void show(const ScreenBuffer& screen, CursorState cursor);
     // Draws the last frame again, after a resize, an expose or a change of scaling.
     void redraw();
     void toggle_full_screen();
@@ -72,20 +73,31 @@ private:
 
     void create_window();
     void open_window();
-    [[nodiscard]] SDL_Texture* sharp_texture(int width, int height);
+    [[nodiscard]] bool draws_on_surface();
+    void create_renderer();
     void set_full_screen(bool full);
+    void show_on_surface(const FrameChanges& changes);
+    void redraw_surface();
+    void show_with_renderer(const FrameChanges& changes);
+    void present_with_renderer();
+    [[nodiscard]] FrameLayout renderer_layout() const;
+    [[nodiscard]] SDL_Texture* sharp_texture(int width, int height);
     void upload_crt(int rows_per_line);
+    void upload_crt_rows(int first, int end);
 
     WindowLook look_;
     Frame frame_;
-    // The CRT look's picture, drawn from the frame at its rows per line for the window's size.
-    Picture crt_picture_;
-    std::unique_ptr<SDL_Texture, Destroyer> crt_texture_;
-    int crt_rows_ = 0;
+    FramePainter painter_;
     bool video_started_ = false;
     std::unique_ptr<SDL_Window, Destroyer> window_;
+    // Without a renderer: the window's own pixels, drawn as this picture.
+    std::optional<WindowPicture> picture_;
+    // With a renderer: the frame's texture, or with the CRT look its picture at crt_rows_ rows a
+    // line, written from the frame a row at a time; and the sharp copy the 4:3 place is smoothed from.
     std::unique_ptr<SDL_Renderer, Destroyer> renderer_;
     std::unique_ptr<SDL_Texture, Destroyer> frame_texture_;
+    std::unique_ptr<SDL_Texture, Destroyer> crt_texture_;
+    int crt_rows_ = 0;
     std::unique_ptr<SDL_Texture, Destroyer> sharp_texture_;
     int sharp_width_ = 0;
     int sharp_height_ = 0;

@@ -92,13 +92,7 @@ bool WindowPlatform::key_typed() {
 
 void WindowPlatform::present(Moment now) {
     shown_lit_ = cursor_lit(now);
-    render_screen(buffer(), vga_font(), kVgaPalette, CursorState{shown_lit_}, window_.frame());
-    // Unchanged but for the blink, only the cursor's row goes to the window again.
-    if (changed_) {
-        window_.show();
-    } else {
-        window_.show_text_row(buffer().cursor_row());
-    }
+    window_.show(buffer(), CursorState{shown_lit_});
     changed_ = false;
     last_present_ = now;
 }

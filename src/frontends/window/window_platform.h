@@ -22,7 +22,7 @@ namespace crendox {
 // keys queue and the window stays responsive, and between those moments it sleeps.
 class WindowPlatform final : public Screen, public Keyboard, public Clock, public PersonKeys {
 public:
-    static constexpr std::chrono::milliseconds kBlinkHalfPeriod{267};
+    static constexpr std::chrono::milliseconds kBlinkHalfPeriod{kCursorBlinkHalfPeriodMs};
     // A wait this long always shows the screen; shorter ones only once a frame's time has passed.
     static constexpr int kShortWaitMs = 15;
     static constexpr std::chrono::milliseconds kFrameInterval{15};

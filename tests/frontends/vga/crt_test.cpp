@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 
 namespace crendox {
@@ -74,26 +75,18 @@ TEST(CrtLook, LitDotsGlowIntoTheirDarkNeighboursOnly) {
     EXPECT_EQ(picture.at(6, y), blue);
 }
 
-// As when the cursor blinks: one text row changes, and only its lines and the gap above are drawn again.
-TEST(CrtLook, RedrawingTheLinesOfOneRowGivesTheWholePictureAsDrawnAfresh) {
-    Frame frame = filled_with(0xB3);
-    Picture redrawn;
-    draw_crt(frame, 1, 3, redrawn);
-    const Frame changed = filled_with(0xDB);
-    const int first = 7 * kCellHeight;
-    for (int y = first; y < first + kCellHeight; ++y) {
-        for (int x = 0; x < kFrameWidth; ++x) {
-            frame.at(x, y) = changed.at(x, y);
-        }
-    }
-    const PictureRows rows = redraw_crt_lines(frame, 1, 3, redrawn, first, first + kCellHeight);
-    EXPECT_EQ(rows.first, (first - 1) * 3);
-    EXPECT_EQ(rows.end, (first + kCellHeight) * 3);
-    Picture afresh;
-    draw_crt(frame, 1, 3, afresh);
-    for (int y = 0; y < afresh.height(); ++y) {
-        for (int x = 0; x < afresh.width(); ++x) {
-            ASSERT_EQ(redrawn.at(x, y), afresh.at(x, y)) << x << ", " << y;
+// The picture drawn a row at a time, as the window draws it, is the whole picture's rows.
+TEST(CrtLook, EachRowDrawnAloneIsTheWholePicturesRow) {
+    const Frame frame = filled_with(0xB3);
+    for (const int down : {1, 2, 3}) {
+        Picture whole;
+        draw_crt(frame, 1, down, whole);
+        std::array<Rgba, kFrameWidth> row{};
+        for (const int y : {0, 1, 2, 5 * down + 1, whole.height() - 1}) {
+            draw_crt_row(frame, down, y, row);
+            for (int x = 0; x < kFrameWidth; ++x) {
+                ASSERT_EQ(row[static_cast<std::size_t>(x)], whole.at(x, y)) << down << ": " << x << ", " << y;
+            }
         }
     }
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace crendox {
@@ -145,6 +148,57 @@ TEST(Renderer, CursorFollowsTheScreenAfterAScroll) {
     const Frame frame = render_screen(screen, CursorState{true});
     EXPECT_EQ(dot(frame, 24, 0, 4, kCursorFirstRow), kVgaPalette[7]);
     EXPECT_EQ(dot(frame, 23, 79, 4, kCursorFirstRow), kVgaPalette[0]);
+}
+
+// A painter's frame is the frame drawn whole, though each paint draws only what changed.
+TEST(FramePainter, DrawsAgainOnlyTheCellsThatChangedAndTheCursorsWhenItBlinksOrMoves) {
+    ScreenBuffer screen;
+    Frame frame;
+    FramePainter painter;
+    EXPECT_EQ(painter.paint(screen, CursorState{true}, frame).cells, kScreenRows * kScreenColumns);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool lit;
+        std::vector<PixelArea> drawn;
+    };
+    const std::vector<Step> steps{
+        {"nothing", [] {}, true, {}},
+        {"the blink", [] {}, false, {{0, 0, 9, 16}}},
+        {"a word",
+         [&] {
+             screen.move_cursor(3, 2);
+             screen.write("abc");
+         },
+         false,
+         {{18, 16, 27, 16}}},
+        {"the cursor shown after it", [] {}, true, {{45, 16, 9, 16}}},
+        {"the same word again",
+         [&] {
+             screen.move_cursor(3, 2);
+             screen.write("abc");
+         },
+         true,
+         {}},
+        {"two rows",
+         [&] {
+             screen.move_cursor(70, 20);
+             screen.write('x');
+             screen.move_cursor(2, 25);
+         },
+         false,
+         {{45, 16, 9, 16}, {621, 304, 9, 16}}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const FrameChanges changes = painter.paint(screen, CursorState{step.lit}, frame);
+        EXPECT_EQ(std::vector<PixelArea>(changes.drawn().begin(), changes.drawn().end()), step.drawn)
+            << step.what;
+        const Frame whole = render_screen(screen, CursorState{step.lit});
+        EXPECT_TRUE(
+            std::equal(frame.data(), frame.data() + std::ptrdiff_t{kFrameWidth} * kFrameHeight, whole.data()))
+            << step.what;
+    }
 }
 
 }  // namespace
