@@ -98,7 +98,7 @@ TEST_F(AudioOutputOpening, SwitchedOffTheAudioLeavesNoThreadAndLetsSdlGo) {
     EXPECT_FALSE(sdl_loaded());
 }
 
-// What a stand-in device went through, shared with the keeper's thread, which may outlive the audio.
+// What a stand-in card went through, shared with the keeper's thread, which may outlive the audio.
 struct DeviceEnd {
     std::mutex mutex;
     std::condition_variable changed;
@@ -120,15 +120,15 @@ struct DeviceEnd {
     }
 };
 
-// A device whose close, as a sound server's can, takes until the test lets it finish.
-class SlowClosingDevice final : public StreamingCard {
+// A card whose close, as a sound server's can, takes until the test lets it finish.
+class SlowClosingCard final : public StreamingCard {
 public:
-    explicit SlowClosingDevice(std::shared_ptr<DeviceEnd> end) : end_(std::move(end)) {}
-    ~SlowClosingDevice() override { end_->set(&DeviceEnd::gone); }
-    SlowClosingDevice(const SlowClosingDevice&) = delete;
-    SlowClosingDevice& operator=(const SlowClosingDevice&) = delete;
-    SlowClosingDevice(SlowClosingDevice&&) = delete;
-    SlowClosingDevice& operator=(SlowClosingDevice&&) = delete;
+    explicit SlowClosingCard(std::shared_ptr<DeviceEnd> end) : end_(std::move(end)) {}
+    ~SlowClosingCard() override { end_->set(&DeviceEnd::gone); }
+    SlowClosingCard(const SlowClosingCard&) = delete;
+    SlowClosingCard& operator=(const SlowClosingCard&) = delete;
+    SlowClosingCard(SlowClosingCard&&) = delete;
+    SlowClosingCard& operator=(SlowClosingCard&&) = delete;
 
     bool open() override { return true; }
     Closing close() override {
@@ -155,7 +155,7 @@ TEST(BackgroundAudioEnd, TheProgramLeavesWithoutWaitingForTheDeviceToClose) {
     {
         std::string note;
         BackgroundAudio audio(std::chrono::steady_clock::now(), note, 1.0F, [end] {
-            return CardOpening{std::make_unique<SlowClosingDevice>(end), ""};
+            return CardOpening{std::make_unique<SlowClosingCard>(end), ""};
         });
         audio.play({0, 440});
     }
