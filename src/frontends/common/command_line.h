@@ -1,3 +1,4 @@
+// The command line both programs read, with its --help and the statuses they end with.
 #pragma once
 
 #include <optional>

@@ -34,6 +34,7 @@ std::optional<int> animal_named(char key) {
 
 bool names_animal(char key) { return animal_named(key).has_value(); }
 
+// The capital letter, or its small one.
 bool is_letter_key(char key, char letter) { return key == letter || key == letter + ('a' - 'A'); }
 
 // The cat alone with the mouse, or alone with the dog.
