@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "soak/corruptions.h"
+#include "corruptions.h"
 #include "testing/invariants.h"
 #include "testing/playthrough.h"
 #include "testing/random_playthrough.h"

@@ -1,4 +1,4 @@
-#include "soak/corruptions.h"
+#include "corruptions.h"
 
 #include <algorithm>
 #include <array>
