@@ -138,7 +138,8 @@ double trend_ms_per_minute(const std::vector<KeyClick>& clicks) {
 std::vector<PictureToSound> picture_to_sound(const std::vector<HeardSound>& sounds,
                                              const std::vector<std::int64_t>& read_times,
                                              std::int64_t started_ns) {
-    constexpr std::int64_t kLongestNs = 500'000'000;
+    // Shorter than the demo's pause before a key, whose click follows no frame.
+    constexpr std::int64_t kLongestNs = 250'000'000;
     std::vector<PictureToSound> offsets;
     for (const HeardSound& sound : sounds) {
         const auto after = std::lower_bound(read_times.begin(), read_times.end(), sound.start_ns);

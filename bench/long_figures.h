@@ -35,8 +35,9 @@ struct LongClicks {
 [[nodiscard]] double trend_ms_per_minute(const std::vector<KeyClick>& clicks);
 
 // Each sound's onset at the monitor against the terminal output read just before it: a frame is
-// drawn, then the sound stamped for its moment is heard. A sound with nothing drawn in the half
-// second before it belongs to no frame and is left out.
+// drawn, then the sound stamped for its moment is heard. A sound with nothing drawn in the quarter
+// second before it, such as the click of a key that draws nothing, belongs to no frame and is left
+// out.
 struct PictureToSound {
     double seconds = 0;  // into the run
     double offset_ms = 0;

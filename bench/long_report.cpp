@@ -271,7 +271,7 @@ int run(const Options& options) {
         "latency asked), so the figure includes the recording's own delay; a sound ends where 5 ms of quiet "
         "follow, and a quiet quarter millisecond inside it breaks it in pieces. Picture to sound: each sound "
         "after 5 ms of quiet against the last terminal output read before it, sounds with nothing drawn in "
-        "the half second before them left out.");
+        "the quarter second before them left out.");
     report.print(rows);
     return 0;
 }
