@@ -1,3 +1,5 @@
+// The console toolkit: every cursor move, colour change, key read and beep of the game goes
+// through these free functions, which work on the one platform attached at start-up.
 #pragma once
 
 #include <cstdint>
@@ -5,8 +7,6 @@
 
 #include "platform/platform.h"
 
-// The console toolkit: every cursor move, colour change, key read and beep of the game goes
-// through these free functions, which work on the one platform attached at start-up.
 namespace crendox {
 
 // The two switches the opening page sets from the player's answers.

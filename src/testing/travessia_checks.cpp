@@ -17,13 +17,14 @@ constexpr int kRightLabels = 61;
 constexpr int kLeftLanding = 21;
 constexpr int kRightLanding = 46;
 constexpr int kBoatLength = 13;
+constexpr int kBankLength = 18;
 
 // Who stands where: one slot per animal, mouse first, as the scene shows them.
 using Place = std::array<bool, 3>;
 
 // While the boat dialog asks its question, the scene shows what the rules allow: each animal
-// in exactly one place, one boat at one landing, and a question only when there is something
-// to take out of the boat or to put into it.
+// in exactly one place, one boat at one landing and nothing else on the water, and a question
+// only when there is something to take out of the boat or to put into it.
 class TravessiaCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
@@ -44,6 +45,13 @@ public:
         if (at_left.has_value() == at_right.has_value()) {
             return "the scene shows no boat or two: \"" + text_at(screen, kSceneRow, 0, kScreenColumns) +
                    "\"";
+        }
+        const std::array<Span, 3> pieces{{{kLeftLabels, kBankLength},
+                                          {at_left ? kLeftLanding : kRightLanding, kBoatLength},
+                                          {kRightLabels, kBankLength}}};
+        if (const std::optional<int> stray = stray_column(screen, kSceneRow, pieces)) {
+            return "the water holds \"" + text_at(screen, kSceneRow, *stray, 1) + "\" at column " +
+                   std::to_string(*stray);
         }
         const Place in_boat = at_left ? *at_left : *at_right;
         for (std::size_t animal = 0; animal < kLabels.size(); ++animal) {

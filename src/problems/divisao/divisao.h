@@ -1,3 +1,4 @@
+// The whisky pouring problem (Divisao), for the menu and its tests.
 #pragma once
 
 #include <algorithm>

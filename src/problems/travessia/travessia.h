@@ -1,3 +1,4 @@
+// The river crossing problem (Travessia), for the menu and its tests.
 #pragma once
 
 #include <algorithm>

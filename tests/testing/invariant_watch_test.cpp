@@ -15,6 +15,7 @@
 #include "problems/divisao/divisao.h"
 #include "problems/travessia/travessia.h"
 #include "shell/program.h"
+#include "support/language_checks.h"
 #include "testing/checks.h"
 #include "testing/invariants.h"
 #include "testing/key_scripts.h"
@@ -55,8 +56,8 @@ void check_with_progress(InvariantWatch& watch, const std::string& record) {
 // Runs from the start through the menu and `keys` to the next question, draws `text` at
 // (row, column) as a fault in the program would, and lets the program read one more key.
 void reach_and_draw(ScriptedPlatform& platform, InvariantWatch& watch, std::string_view keys, int row,
-                    int column, std::string_view text) {
-    platform.type(kToFirstMenu);
+                    int column, std::string_view text, std::string_view to_menu = kToFirstMenu) {
+    platform.type(to_menu);
     platform.type(keys);
     run_scripted(platform);
     const int cursor_row = platform.buffer().cursor_row();
@@ -122,6 +123,11 @@ std::vector<Fault> faults() {
              reach_and_draw(platform, watch, "2 ", 12, 2, std::string(17, ' '));
          },
          "divisao: vessel 1 is not drawn as levels filled from the bottom"},
+        {"whisky above a vessel's brim",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "2 ", 7, 28, std::string(17, '#'));
+         },
+         "divisao: \"#\" stands outside the vessels at row 7, column 28"},
         {"an animal in the queue and in the stock",
          [](ScriptedPlatform& platform, InvariantWatch& watch) {
              reach_and_draw(platform, watch, "3 ", 15, 0, "CAO-");
@@ -132,6 +138,16 @@ std::vector<Fault> faults() {
              reach_and_draw(platform, watch, "31", 15, 0, "CAO-CAO-");
          },
          "conflito: the queue goes on after a conflict at place 2"},
+        {"a name beside the stock",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "3 ", 11, 45, "GATO");
+         },
+         "conflito: \"G\" stands in the stock at row 11, column 45"},
+        {"something on the water",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "1 ", 19, 50, "\\");
+         },
+         "travessia: the water holds \"\\\" at column 50"},
         {"a mouse on both banks",
          [](ScriptedPlatform& platform, InvariantWatch& watch) {
              reach_and_draw(platform, watch, "1 ", 19, 64, "RATO");
@@ -380,6 +396,61 @@ TEST(RandomPlaythrough, EndsAsPlannedWithEveryRuleKept) {
         EXPECT_EQ(progress, plan.progress) << plan.choices;
         if (i % 2 == 0) {
             EXPECT_EQ(plan.progress, "xxxxx");
+        }
+    }
+}
+
+using InvariantWatchInEnglish = support::InEnglish;
+
+// The queue's and the towers' rules read the English screens: both problems played in English
+// with their detours keep every rule, and a fault drawn on either is reported.
+TEST_F(InvariantWatchInEnglish, ReadsTheQueueAndTheTowers) {
+    constexpr std::string_view kEnglishToFirstMenu = "YY ";
+    std::string keys(kEnglishToFirstMenu);
+    for (const int problem : {3, 4}) {
+        keys += std::to_string(problem);
+        for (const std::string& detour : detour_keys(problem)) {
+            keys += detour;
+        }
+        keys += solution_keys(problem);
+    }
+    ScriptedPlatform played(keys + "0");
+    {
+        const InvariantWatch watch(played);
+        EXPECT_TRUE(run_scripted(played).ended);
+    }
+
+    const std::vector<Fault> english_faults{
+        {"a dog in the queue and in the stock",
+         [&](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "3 ", 15, 0, "DOG-", kEnglishToFirstMenu);
+         },
+         "conflito: the stock of DOG does not show the 2 left"},
+        {"two birds side by side",
+         [&](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "33", 15, 0, "BIRD-BIRD-", kEnglishToFirstMenu);
+         },
+         "conflito: the queue goes on after a conflict at place 2"},
+        {"a disc on two poles",
+         [&](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "461", 13, 27,
+                            "    \xDF\xDF\xDF\xDF\xDF"
+                            "6\xDF\xDF\xDF\xDF\xDF    ",
+                            kEnglishToFirstMenu);
+         },
+         "hanoi: disc 6 is shown 2 times"},
+    };
+    for (const Fault& fault : english_faults) {
+        ScriptedPlatform platform;
+        platform.attach();
+        progress = "12345";
+        InvariantWatch watch(platform);
+        try {
+            fault.commit(platform, watch);
+            ADD_FAILURE() << "no rule reported " << fault.name;
+        } catch (const InvariantBroken& broken) {
+            EXPECT_NE(std::string_view(broken.what()).find(fault.reported), std::string_view::npos)
+                << broken.what();
         }
     }
 }
