@@ -313,8 +313,8 @@ TEST_F(EnglishConflito, PageSaysWhatThePortugueseSaysAndWhichKeysPlay) {
         "     > CONFLICT #",
         "     > You've got dogs, cats, birds and worms. #",
         "       Line them up... but don't let them eat each other. #",
-        "     > Keys 1 to 4 send in a DOG, a CAT, a BIRD or a WORM, #",
-        "       one at a time, till all twelve are in line. #",
+        "     > Keys 1, 2, 3 and 4 queue up a DOG, CAT, BIRD or WORM, #",
+        "       one at a time, all twelve. #",
         "PRESS A KEY #",
     };
     ScriptedPlatform platform;
@@ -327,8 +327,8 @@ TEST_F(EnglishConflito, PageSaysWhatThePortugueseSaysAndWhichKeysPlay) {
                                    {15, "     > CONFLICT"},
                                    {18, "     > You've got dogs, cats, birds and worms."},
                                    {19, "       Line them up... but don't let them eat each other."},
-                                   {21, "     > Keys 1 to 4 send in a DOG, a CAT, a BIRD or a WORM,"},
-                                   {22, "       one at a time, till all twelve are in line."},
+                                   {21, "     > Keys 1, 2, 3 and 4 queue up a DOG, CAT, BIRD or WORM,"},
+                                   {22, "       one at a time, all twelve."},
                                    {24, "PRESS A KEY"},
                                }));
     EXPECT_EQ(platform.buffer().cursor_column(), 12);
@@ -340,7 +340,9 @@ TEST_F(EnglishConflito, PageSaysWhatThePortugueseSaysAndWhichKeysPlay) {
     EXPECT_TRUE(std::ranges::all_of(letters, [](char ch) {
         return std::isalpha(static_cast<unsigned char>(ch)) != 0;
     })) << letters;
+    // As many words as the Portuguese page, so as long to type.
     EXPECT_EQ(platform.now_ms(), 100 * ends + 100);
+    EXPECT_EQ(platform.now_ms(), 3900 + 100);
 }
 
 TEST_F(EnglishConflito, StockRowsNameTheAnimalsInEnglishWithTheBlocksUnderTheNames) {

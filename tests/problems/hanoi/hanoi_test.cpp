@@ -527,16 +527,16 @@ TEST(HanoiProgram, ThePlaythroughsSolutionIsTheOptimalOneForSixDiscs) {
 using EnglishHanoi = support::InEnglish;
 
 const std::array<std::string_view, 10> kEnglishLegend{
-    "     > In the great temple of BENARES, in INDIA, beneath the dome that  marks #",
-    "the centre of the world,  there is a bronze plate  in which 3 diamond needles #",
-    "are set, each of them a little more than a foot high and as thick as the body #",
+    "     > In the great temple of BENARES, in INDIA, beneath the dome which marks #",
+    "the centre of the world,  there stands  a bronze plate  that holds  3 diamond #",
+    "needles,  each slightly more than a foot in height  and as thick as  the body #",
     "of a bee. #",
-    "       At the Creation,  GOD slid 64 discs of gold onto one of these needles. #",
+    "       At the Creation, GOD slid  64 golden discs  onto one of these needles. #",
     "       THIS IS THE TOWER OF BRAHMA! #",
-    "       Day and night,  the priests busy themselves moving the discs from that #",
-    "needle to one of the others, according to the laws laid down by BRAHMA. #",
-    "       When the tower has thus been moved to another needle, it  will crumble #",
-    "to dust with the temple and the BRAHMINS, and THE END OF THE WORLD will come. #",
+    "       Day and night, the priests busy  themselves moving the discs from that #",
+    "needle to one of the others, according to the laws of BRAHMA. #",
+    "       When the tower has thus been moved  to another needle, it will crumble #",
+    "to dust, temple, BRAHMINS and all, and THE END OF THE WORLD will have come. #",
 };
 
 TEST_F(EnglishHanoi, LegendTellsTheStoryInEnglishAndAsksForTheDiscs) {
@@ -559,6 +559,8 @@ TEST_F(EnglishHanoi, LegendTellsTheStoryInEnglishAndAsksForTheDiscs) {
     EXPECT_TRUE(std::ranges::all_of(letters, [](char ch) {
         return std::isalpha(static_cast<unsigned char>(ch)) != 0;
     })) << letters;
+    // As many words as the Portuguese page, so as long to type.
+    EXPECT_EQ(ends, legend_word_ends());
     EXPECT_EQ(run.platform.now_ms(), 100 * ends);
 }
 
