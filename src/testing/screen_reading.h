@@ -1,3 +1,4 @@
+// Small readers of the screen for the rules that state_checks() lists.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 
 #include "platform/screen_buffer.h"
 
-// Small readers of the screen for the rules that state_checks() lists.
 namespace crendox {
 
 // The glyphs of `length` cells of a row from `column` (cells off either edge are left out).
