@@ -28,6 +28,10 @@ void beep(int hz, int ms) {
     platform().speaker.stop();
 }
 
+bool is_arrow(std::uint8_t scan) {
+    return scan == kScanUp || scan == kScanDown || scan == kScanLeft || scan == kScanRight;
+}
+
 std::uint8_t translate_scan_code(std::uint8_t scan) {
     switch (scan) {
         case kScanUp: return 'D';
@@ -92,7 +96,8 @@ KeyPress get_key_press() {
     const std::uint8_t key = platform().keyboard.read_byte();
     key_click();
     if (key == kExtendedKey) {
-        return {translate_scan_code(platform().keyboard.read_byte()), true};
+        const std::uint8_t scan = platform().keyboard.read_byte();
+        return {translate_scan_code(scan), true, is_arrow(scan)};
     }
     return {key, false};
 }

@@ -57,6 +57,8 @@ inline constexpr std::uint8_t kEscapeKey = 27;
 struct KeyPress {
     std::uint8_t key = 0;
     bool extended = false;
+    // One of the four arrows, not another extended key whose code reads as the same letter.
+    bool arrow = false;
 };
 [[nodiscard]] KeyPress get_key_press();
 void wait_key();

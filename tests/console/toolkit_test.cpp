@@ -95,10 +95,11 @@ TEST_F(Toolkit, GetKeyTranslatesArrowsAndPassesOtherScanCodesThrough) {
 
 TEST_F(Toolkit, GetKeyPressTellsAnExtendedKeyFromTheLetterItReadsAs) {
     const std::vector<std::pair<std::string_view, KeyPress>> cases{
-        {"\0P"sv, {'C', true}},     // the Down arrow
-        {"C"sv, {'C', false}},      // the letter typed
-        {"\0R"sv, {'R', true}},     // Insert
-        {"\0\x31"sv, {'1', true}},  // Alt+N
+        {"\0P"sv, {'C', true, true}},  // the Down arrow
+        {"\0C"sv, {'C', true}},        // F9
+        {"C"sv, {'C', false}},         // the letter typed
+        {"\0R"sv, {'R', true}},        // Insert
+        {"\0\x31"sv, {'1', true}},     // Alt+N
         {"1"sv, {'1', false}},
     };
     for (const auto& [pressed, expected] : cases) {
@@ -106,8 +107,9 @@ TEST_F(Toolkit, GetKeyPressTellsAnExtendedKeyFromTheLetterItReadsAs) {
         const KeyPress key = get_key_press();
         EXPECT_EQ(key.key, expected.key) << "keys of length " << pressed.size();
         EXPECT_EQ(key.extended, expected.extended) << "keys of length " << pressed.size();
+        EXPECT_EQ(key.arrow, expected.arrow) << "keys of length " << pressed.size();
     }
-    EXPECT_EQ(platform.now_ms(), 5 * 10);  // each clicks once, as get_key does
+    EXPECT_EQ(platform.now_ms(), 6 * 10);  // each clicks once, as get_key does
 }
 
 TEST_F(Toolkit, GetKeyClicksOnceBetweenTheTwoReadsOfAnExtendedKey) {

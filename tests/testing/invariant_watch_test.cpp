@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/language.h"
 #include "problems/divisao/divisao.h"
+#include "problems/transporte/transporte.h"
 #include "problems/travessia/travessia.h"
 #include "shell/program.h"
 #include "support/language_checks.h"
@@ -254,7 +255,7 @@ struct TranslatedFault {
     std::string_view reported;
 };
 
-// The crossing's and the pouring's rules read the screen in the language it speaks: in English
+// The rules of the menu and of the problems read the screen in the language it speaks: in English
 // a screen that keeps them passes and one drawn wrong is found, as in Portuguese.
 TEST(ProblemRulesInEnglish, FindWhatIsDrawnWrongOnTheEnglishScreens) {
     const std::vector<TranslatedFault> cases{
@@ -266,6 +267,12 @@ TEST(ProblemRulesInEnglish, FindWhatIsDrawnWrongOnTheEnglishScreens) {
          "the vessels hold 9 measures"},
         {"whisky out of thin air at the second question", play_divisao, " 1", make_divisao_check, 12, 28,
          std::string(17, '#'), "the vessels hold 9 measures"},
+        {"a menu entry gone", [] { (void)run_crendox(); }, "YY ", make_menu_check, 18, 0, "               ",
+         R"(the menu shows "" on row 18 where "  3 - Conflict" belongs)"},
+        {"a broken outline on the board", play_transporte, " ", make_transporte_check, 11, 19, " ",
+         "board cell 3,1 shows neither a whole piece nor an empty cell"},
+        {"a count before any move", play_transporte, " ", make_transporte_check, 0, 15, "9",
+         "the count reads \"moves so far = 9"},
     };
     ASSERT_TRUE(choose_language("en"));
     for (const TranslatedFault& fault : cases) {
@@ -275,8 +282,11 @@ TEST(ProblemRulesInEnglish, FindWhatIsDrawnWrongOnTheEnglishScreens) {
         EXPECT_THROW(fault.play(), ScriptExhausted);
         const std::unique_ptr<StateCheck> check = fault.make_check();
         EXPECT_EQ(check->check({platform, true, true}), "");
+        const int cursor_row = platform.buffer().cursor_row();
+        const int cursor_column = platform.buffer().cursor_column();
         platform.move_cursor(fault.column + 1, fault.row + 1);
         platform.write(fault.text);
+        platform.move_cursor(cursor_column + 1, cursor_row + 1);
         const std::string reported = check->check({platform, true, true});
         EXPECT_NE(reported.find(fault.reported), std::string::npos) << reported;
     }
