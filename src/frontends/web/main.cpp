@@ -74,11 +74,22 @@ EMSCRIPTEN_KEEPALIVE const int* crendox_web_fit(int area_width, int area_height,
     return page_view->fit(area_width, area_height, integer != 0).data();
 }
 
-// What the page times as the program does: each half of the cursor's blink, and the silence after
-// which the speaker's device (here the audio context) sleeps.
-EMSCRIPTEN_KEEPALIVE int crendox_web_blink_half_period_ms() { return crendox::kCursorBlinkHalfPeriodMs; }
-EMSCRIPTEN_KEEPALIVE int crendox_web_silence_ms() {
-    return static_cast<int>(crendox::DeviceKeeper::kSilenceNs / 1'000'000);
+// What the page shares with the program, as ints: the frame's width and height; the CRT look's
+// shares of glow and of the gap's rows above and below, out of the fourth; each half of the
+// cursor's blink and the silence after which the speaker's device (here the audio context) sleeps,
+// in ms.
+EMSCRIPTEN_KEEPALIVE const int* crendox_web_constants() {
+    static constexpr std::array<int, 8> kConstants{
+        crendox::kFrameWidth,
+        crendox::kFrameHeight,
+        static_cast<int>(crendox::kCrtGlow),
+        static_cast<int>(crendox::kCrtGapAbove),
+        static_cast<int>(crendox::kCrtGapBelow),
+        static_cast<int>(crendox::kCrtShareOf),
+        crendox::kCursorBlinkHalfPeriodMs,
+        static_cast<int>(crendox::DeviceKeeper::kSilenceNs / 1'000'000),
+    };
+    return kConstants.data();
 }
 
 // The screen's 25 rows as UTF-8 text, one line each, trailing blanks removed.

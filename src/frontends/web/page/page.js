@@ -3,10 +3,6 @@
 "use strict";
 
 const crendoxPage = (() => {
-    const kFrameWidth = 720;
-    const kFrameHeight = 400;
-    const kFrameRowBytes = kFrameWidth * 4;
-
     const canvas = document.getElementById("screen");
     const program = document.getElementById("program");
     const frameArea = document.getElementById("frame");
@@ -32,17 +28,29 @@ const crendoxPage = (() => {
         return typeof Module === "object" && Module.calledRun ? Module : null;
     }
 
-    function blinkHalfPeriodMs() {
-        return exports()._crendox_web_blink_half_period_ms();
+    // What the page shares with the program (see crendox_web_constants), once it runs.
+    let constants = null;
+    function shared() {
+        const module = exports();
+        if (module && !constants) {
+            const [frameWidth, frameHeight, glow, gapAbove, gapBelow, shareOf, blinkHalfPeriodMs, silenceMs] =
+                new Int32Array(module.HEAPU8.buffer, module._crendox_web_constants(), 8);
+            constants = { frameWidth, frameHeight, glow, gapAbove, gapBelow, shareOf, blinkHalfPeriodMs, silenceMs };
+        }
+        return constants;
     }
 
     // The screen's picture on the canvas, drawn from the program's frame: on the GPU where the
     // browser has WebGL, where a shader draws the CRT look's scan lines and glow from the frame
     // alone, and otherwise by script, the CRT look in the program's own code.
-    const picture = (() => {
-        // The CRT look as the program's crt.cpp draws it, in whole numbers kept exact in floats:
-        // lit dots glow by 80/256 of their side neighbours, a scan line's gap shows 104/256 of its
-        // line and 24/256 of the one below.
+    // Made once the program runs, from what it shares.
+    function makePicture() {
+        const { frameWidth, frameHeight, glow, gapAbove, gapBelow, shareOf } = shared();
+        const rowBytes = frameWidth * 4;
+        const float = (value) => `${value}.0`;
+        // The CRT look as the program's crt.cpp draws it, in whole numbers kept exact in floats (its
+        // shares are of a power of two): lit dots glow by a share of their side neighbours, a scan
+        // line's gap shows a share of its line and a share of the one below, each rounded down.
         const kFragmentShader = `
             #ifdef GL_FRAGMENT_PRECISION_HIGH
             precision highp float;
@@ -50,24 +58,26 @@ const crendoxPage = (() => {
             precision mediump float;
             #endif
             uniform sampler2D frame;
-            uniform vec2 size;
+            uniform vec2 canvas;
             uniform float rows;
+            const vec2 size = vec2(${float(frameWidth)}, ${float(frameHeight)});
             vec3 dotAt(float x, float y) {
-                return floor(texture2D(frame, (vec2(x, y) + 0.5) / vec2(720.0, 400.0)).rgb * 255.0 + 0.5);
+                return floor(texture2D(frame, (vec2(x, y) + 0.5) / size).rgb * 255.0 + 0.5);
             }
             vec3 glowAt(float x, float y) {
-                vec3 sides = dotAt(max(x - 1.0, 0.0), y) + dotAt(min(x + 1.0, 719.0), y);
-                return max(dotAt(x, y), floor(sides * 0.3125));
+                vec3 sides = dotAt(max(x - 1.0, 0.0), y) + dotAt(min(x + 1.0, size.x - 1.0), y);
+                return max(dotAt(x, y), floor(sides * ${float(glow)} / ${float(shareOf)}));
             }
             void main() {
-                float fromTop = size.y - gl_FragCoord.y;
-                float x = floor(gl_FragCoord.x * 720.0 / size.x);
+                float fromTop = canvas.y - gl_FragCoord.y;
+                float x = floor(gl_FragCoord.x * size.x / canvas.x);
                 float perLine = max(rows, 1.0);
-                float pictureRow = floor(fromTop * 400.0 * perLine / size.y);
+                float pictureRow = floor(fromTop * size.y * perLine / canvas.y);
                 float line = floor((pictureRow + 0.5) / perLine);
                 vec3 lit = glowAt(x, line);
-                vec3 below = glowAt(x, min(line + 1.0, 399.0)) * step(line, 398.5);
-                vec3 gap = floor(lit * 0.40625) + floor(below * 0.09375);
+                vec3 below = glowAt(x, min(line + 1.0, size.y - 1.0)) * step(line, size.y - 1.5);
+                vec3 gap = floor(lit * ${float(gapAbove)} / ${float(shareOf)}) +
+                    floor(below * ${float(gapBelow)} / ${float(shareOf)});
                 float inGap = step(floor((perLine + 1.0) / 2.0), pictureRow - line * perLine);
                 vec3 crt = mix(lit, gap, inGap);
                 gl_FragColor = vec4(mix(dotAt(x, line), crt, step(1.0, rows)) / 255.0, 1.0);
@@ -104,7 +114,7 @@ const crendoxPage = (() => {
                 [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]]) {
                 gl.texParameteri(gl.TEXTURE_2D, name, value);
             }
-            const size = gl.getUniformLocation(shaderProgram, "size");
+            const size = gl.getUniformLocation(shaderProgram, "canvas");
             const rows = gl.getUniformLocation(shaderProgram, "rows");
             let made = false;
             // Only the changed rows of the frame go to the GPU; the shader draws the whole canvas.
@@ -113,12 +123,12 @@ const crendoxPage = (() => {
                 draw(module, first, end, crt) {
                     const frame = module.HEAPU8.subarray(module._crendox_web_frame());
                     if (!made) {
-                        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, kFrameWidth, kFrameHeight, 0, gl.RGBA,
-                            gl.UNSIGNED_BYTE, frame.subarray(0, kFrameRowBytes * kFrameHeight));
+                        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, frameWidth, frameHeight, 0, gl.RGBA,
+                            gl.UNSIGNED_BYTE, frame.subarray(0, rowBytes * frameHeight));
                         made = true;
                     } else if (end > first) {
-                        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, first, kFrameWidth, end - first, gl.RGBA, gl.UNSIGNED_BYTE,
-                            frame.subarray(first * kFrameRowBytes, end * kFrameRowBytes));
+                        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, first, frameWidth, end - first, gl.RGBA, gl.UNSIGNED_BYTE,
+                            frame.subarray(first * rowBytes, end * rowBytes));
                     }
                     this.redraw(crt);
                 },
@@ -149,25 +159,25 @@ const crendoxPage = (() => {
         function byScript() {
             const context = canvas.getContext("2d");
             const frame = document.createElement("canvas");
-            frame.width = kFrameWidth;
+            frame.width = frameWidth;
             const frameContext = frame.getContext("2d");
             return {
                 kind: "2d",
                 draw(module, first, end, crt) {
                     const rows = crt ? crtRows : 1;
-                    const height = kFrameHeight * rows;
+                    const height = frameHeight * rows;
                     const top = crt ? Math.max(first - 1, 0) * rows : first;
                     const bottom = end * rows;
                     const address = crt ? module._crendox_web_crt_picture(rows, top, bottom) : module._crendox_web_frame();
                     if (frame.height !== height) {
                         frame.height = height;
                     }
-                    const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, address, kFrameRowBytes * height);
-                    frameContext.putImageData(new ImageData(pixels, kFrameWidth, height), 0, 0, 0, top, kFrameWidth,
+                    const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, address, rowBytes * height);
+                    frameContext.putImageData(new ImageData(pixels, frameWidth, height), 0, 0, 0, top, frameWidth,
                         bottom - top);
                     const down = canvas.height / height;
                     context.imageSmoothingEnabled = false;
-                    context.drawImage(frame, 0, top, kFrameWidth, bottom - top, 0, top * down, canvas.width,
+                    context.drawImage(frame, 0, top, frameWidth, bottom - top, 0, top * down, canvas.width,
                         (bottom - top) * down);
                 },
                 pixels: () => context.getImageData(0, 0, canvas.width, canvas.height).data,
@@ -175,7 +185,8 @@ const crendoxPage = (() => {
         }
 
         return onTheGpu() || byScript();
-    })();
+    }
+    let picture = null;
 
     // The largest picture that fits, placed by the program's own layout in the area's device
     // pixels: 4:3, or whole multiples of the frame's pixels.
@@ -217,7 +228,8 @@ const crendoxPage = (() => {
         if (crtRows === 0) {
             layout();
         }
-        const lit = Math.floor(performance.now() / blinkHalfPeriodMs()) % 2 === 0;
+        picture = picture || makePicture();
+        const lit = Math.floor(performance.now() / shared().blinkHalfPeriodMs) % 2 === 0;
         if (!changed && lit === lastLit) {
             return;
         }
@@ -225,7 +237,7 @@ const crendoxPage = (() => {
         lastLit = lit;
         let [first, end] = new Int32Array(module.HEAPU8.buffer, module._crendox_web_paint(lit ? 1 : 0), 2);
         if (drawWhole) {
-            [first, end] = [0, kFrameHeight];
+            [first, end] = [0, shared().frameHeight];
             drawWhole = false;
         }
         if (end > first) {
@@ -250,8 +262,7 @@ const crendoxPage = (() => {
 
     // A wake at each turn of the cursor's blink and none between them.
     function followBlink() {
-        const module = exports();
-        const halfPeriod = module ? blinkHalfPeriodMs() : 100;
+        const halfPeriod = shared() ? shared().blinkHalfPeriodMs : 100;
         setTimeout(() => {
             requestDraw();
             followBlink();
@@ -439,7 +450,7 @@ const crendoxPage = (() => {
             }
             clearTimeout(sleepTimer);
             if (hz === 0) {
-                sleepTimer = setTimeout(sleep, exports()._crendox_web_silence_ms());
+                sleepTimer = setTimeout(sleep, shared().silenceMs);
             }
             if (!asleep) {
                 node.port.postMessage({ clock: clockReading(), events: [[timeMs, hz]] });
@@ -706,7 +717,7 @@ const crendoxPage = (() => {
             soundHeardMs: () => speaker.heardMs(),
             soundAsleep: () => speaker.asleep(),
             readerCost: () => reader.cost(),
-            drawnBy: () => picture.kind,
+            drawnBy: () => picture && picture.kind,
             screenPixels: () => ({ width: canvas.width, height: canvas.height, crtRows, data: picture.pixels() }),
         }),
     });
