@@ -306,9 +306,10 @@ void note_idling(const AtTheMenu& menu) {
         "thread %lld, others %lld",
         menu.idle_seconds, menu.cpu_percent, menu.threads, menu.ended_threads,
         static_cast<long long>(menu.main_thread_wakeups), static_cast<long long>(menu.other_thread_wakeups)));
-    note(format("resident: %.2f MB, of which %.2f MB private and %.2f MB files (shared libraries)",
-                megabytes(menu.resident.total_kb), megabytes(menu.resident.anonymous_kb),
-                megabytes(menu.resident.file_kb)));
+    note(format(
+        "resident: %.2f MB (PSS %.2f MB), of which %.2f MB private and %.2f MB files (shared libraries)",
+        megabytes(menu.resident.total_kb), megabytes(menu.resident.proportional_kb),
+        megabytes(menu.resident.anonymous_kb), megabytes(menu.resident.file_kb)));
     std::string largest;
     for (const auto& [file, kilobytes] : menu.resident.largest_files) {
         largest += format("%s %s %.2f", largest.empty() ? "" : ",", file.c_str(), megabytes(kilobytes));
@@ -760,6 +761,7 @@ int main() {
                                  &menu.cpu,
                                  &menu.wakeups,
                                  &menu.terminal_memory,
+                                 &menu.terminal_proportional,
                                  &menu.window_memory,
                                  &menu.crt_cpu,
                                  &menu.crt_memory,

@@ -133,6 +133,7 @@ async function layoutMs(page) {
 // A frame of the title sequence, and a key of a solved Conflito: what the screen reader's copy
 // takes at each key wait (where the page has one), and the style and layout it brings.
 async function playCosts(page, showKeys) {
+    await page.waitForText("QUERES SOM?");
     if (showKeys) {
         await page.click("#keys-toggle");
     }
