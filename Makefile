@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 
 BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev libx11-dev libpng-dev libinih-dev console-data
 PACKAGE_PACKAGES := dpkg-dev file
-TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth groff-base desktop-file-utils appstream \
+TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth groff-base desktop-file-utils appstream python3 \
 	$(PACKAGE_PACKAGES) lintian
 BENCH_PACKAGES := libbenchmark-dev xvfb pulseaudio pulseaudio-utils
 FUZZ_PACKAGES := clang libclang-rt-14-dev

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "audio/audio_output.h"
-#include "audio/render.h"
+#include "audio/render_log.h"
 #include "audio/speaker_synth.h"
 #include "frontends/terminal/terminal.h"
 #include "platform/screen_buffer.h"

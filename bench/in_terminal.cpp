@@ -22,7 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/render.h"
+#include "audio/render_log.h"
+#include "audio/sample_time.h"
 #include "console/console.h"
 #include "console/sound.h"
 #include "frontends/common/timed_speaker.h"

@@ -1,3 +1,5 @@
+// What the kernel says of a running process (CPU time, wake-ups, memory), for the bench's idle and
+// soak figures.
 #pragma once
 
 #include <sys/types.h>

@@ -1,3 +1,5 @@
+// The whole crendox binary measured in a pseudo-terminal (start-up, idling at the menu), for the
+// bench report.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// A pseudo-terminal the bench runs crendox in, as a terminal window would, with the monotonic clock
+// every process shares.
 #pragma once
 
 #include <sys/types.h>

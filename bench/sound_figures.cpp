@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "audio/render.h"
+#include "audio/render_log.h"
 #include "console/console.h"
 #include "console/sound.h"
 #include "frontends/common/real_clock.h"

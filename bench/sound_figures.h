@@ -1,3 +1,4 @@
+// The synthesiser's speed and the device keeper's opens and closes over whole runs, for the bench.
 #pragma once
 
 #include <vector>

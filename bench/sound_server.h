@@ -1,3 +1,5 @@
+// A private sound server for the bench's key-to-sound figures, so that the user's own is never
+// reached.
 #pragma once
 
 #include <sys/types.h>

@@ -1,3 +1,5 @@
+// Pieces of the program timed on the real clock in a pseudo-terminal, for the bench's timeline
+// figures.
 #pragma once
 
 #include <atomic>

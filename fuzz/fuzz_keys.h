@@ -1,3 +1,5 @@
+// The fuzzer's bytes as keys: most bytes name one of the keys the game's dialogs take, so
+// random inputs reach deep into the problems; a few let the next byte pass unchanged.
 #pragma once
 
 #include <cstdint>
@@ -6,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-// The fuzzer's bytes as keys: most bytes name one of the keys the game's dialogs take, so
-// random inputs reach deep into the problems; a few let the next byte pass unchanged.
 namespace crendox {
 
 [[nodiscard]] std::string keys_from_fuzz_input(std::span<const std::uint8_t> input);

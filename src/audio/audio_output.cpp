@@ -148,9 +148,9 @@ private:
     void* library_;
 };
 
-AudioOpening silent(std::string note) { return {nullptr, std::move(note)}; }
+CardOpening silent(std::string note) { return {nullptr, std::move(note)}; }
 
-AudioOpening silent(const SdlAudioLibrary& sdl, std::string_view why) {
+CardOpening silent(const SdlAudioLibrary& sdl, std::string_view why) {
     return silent("no sound: " + std::string(why) + ": " + sdl.get_error());
 }
 
@@ -175,7 +175,7 @@ void quit_audio(const SdlAudioLibrary& sdl) {
 
 }  // namespace
 
-AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_start) {
+CardOpening open_audio_output(std::chrono::steady_clock::time_point program_start) {
     const QuietStderr quiet;
     std::string why;
     std::unique_ptr<SdlAudioLibrary> sdl = SdlAudioLibrary::load(why);
@@ -187,7 +187,7 @@ AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_sta
     sdl->set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl->set_hint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "crendox");
     if (sdl->init_subsystem(SDL_INIT_AUDIO) != 0) {
-        AudioOpening none = silent(*sdl, "the audio system did not start");
+        CardOpening none = silent(*sdl, "the audio system did not start");
         quit_audio(*sdl);
         return none;
     }

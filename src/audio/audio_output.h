@@ -1,3 +1,5 @@
+// The speaker's stream on SDL's audio devices, for BackgroundAudio: the one place that talks to
+// SDL's audio.
 #pragma once
 
 #include <chrono>
@@ -10,21 +12,14 @@
 
 namespace crendox {
 
-class AudioOutput;
 struct SdlAudioLibrary;
 
-// The speaker's way out: the device when one opens, otherwise none and a one-line `note` saying
-// why, for the front end to print once the screen is given back. `note` is also set for SDL's
-// dummy driver, which plays but is never heard.
-struct AudioOpening {
-    std::unique_ptr<AudioOutput> output;
-    std::string note;
-};
-
 // Opens the default audio device through SDL's audio subsystem alone (never video), printing
-// nothing. SDL is loaded only now, and let go again when no device opens. Program time t is
-// heard at program_start + t + the output's latency().
-[[nodiscard]] AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_start);
+// nothing: the output when one opens, otherwise none and a one-line note saying why, for the
+// front end to print once the screen is given back. The note is also set for SDL's dummy driver,
+// which plays but is never heard. SDL is loaded only now, and let go again when no device opens.
+// Program time t is heard at program_start + t + the output's latency().
+[[nodiscard]] CardOpening open_audio_output(std::chrono::steady_clock::time_point program_start);
 
 // The speaker's stream on SDL's audio devices: the first one opened by open_audio_output, each
 // later one like it, at the same rate and buffer size.
@@ -60,7 +55,7 @@ public:
     [[nodiscard]] std::int64_t program_ns() const override;
 
 private:
-    friend AudioOpening open_audio_output(std::chrono::steady_clock::time_point program_start);
+    friend CardOpening open_audio_output(std::chrono::steady_clock::time_point program_start);
     AudioOutput(std::chrono::steady_clock::time_point program_start, std::unique_ptr<SdlAudioLibrary> sdl);
     // A paused device fed by this output, or 0; `rate` and `frames` become the device's own.
     [[nodiscard]] std::uint32_t open_device(int& rate, int& frames, int allowed_changes);

@@ -66,10 +66,7 @@ BackgroundAudio::BackgroundAudio(std::chrono::steady_clock::time_point program_s
                                  float volume, CardOpener open)
     : program_start_(program_start), open_(std::move(open)), volume_(volume), note_(note) {
     if (!open_) {
-        open_ = [program_start] {
-            AudioOpening opening = open_audio_output(program_start);
-            return CardOpening{std::move(opening.output), std::move(opening.note)};
-        };
+        open_ = [program_start] { return open_audio_output(program_start); };
     }
     early_.reserve(kMostEarlyEvents);
     keeper_thread_ = std::thread([this] { open_and_keep(); });

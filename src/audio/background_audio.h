@@ -1,3 +1,5 @@
+// The speaker sink of the terminal and the window: the audio output opened, kept and closed on
+// threads of its own.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// When the sound card opens and closes, for BackgroundAudio and the tests' kept device.
 #pragma once
 
 #include <atomic>

@@ -1,21 +1,87 @@
 #include "audio/private/device_timeline.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "audio/sample_time.h"
 
 namespace crendox {
 
-void DeviceTimeline::observe(std::int64_t now_ns, std::int64_t first_sample, bool idle) {
+void DeviceTimeline::restart() {
+    count_ = 0;
+    settled_ = false;
+}
+
+void DeviceTimeline::observe(std::int64_t now_ns, std::int64_t first_sample, Speaker speaker) {
     const std::int64_t origin = now_ns - ns_in_samples(first_sample, sample_rate_);
-    recent_[seen_ % kRecentCallbacks] = origin;
-    ++seen_;
-    if (seen_ == 1) {
-        origin_ns_ = origin;
-    } else if (idle) {
-        const std::size_t known = std::min(seen_, kRecentCallbacks);
-        origin_ns_ = *std::min_element(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(known));
+    if (count_ == 0) {
+        started_ns_ = now_ns;
+        first_origin_ns_ = origin;
+        origin_ns_ = origin - start_ahead_ns_;
+        late_ = {};
     }
+    remember(now_ns, origin);
+    if (const std::optional<std::int64_t> behind = fallen_behind(now_ns, origin)) {
+        // What was rendered is heard that much later already: every sound goes on from there.
+        origin_ns_ += *behind;
+        count_ = 0;
+        remember(now_ns, origin);
+    } else {
+        // The map follows a device that asks later only once enough callbacks say so: the first
+        // ones of a device are asked ahead, to fill its buffer.
+        const std::int64_t error = count_ < kFewestCallbacks
+                                       ? std::min(earliest() - origin_ns_, std::int64_t{0})
+                                       : earliest() - origin_ns_;
+        // Callbacks may come out of order, when one is held up more than the next.
+        const std::int64_t glide = std::max(now_ns - last_ns_, std::int64_t{0}) * kGlidePpm / 1'000'000;
+        if (speaker == Speaker::idle || (speaker == Speaker::waiting && std::abs(error) >= kStillNs)) {
+            origin_ns_ += error;
+        } else if (speaker == Speaker::sounding && std::abs(error) > kSteadyNs) {
+            origin_ns_ += std::clamp(error, -glide, glide);
+        }
+    }
+    last_ns_ = std::max(last_ns_, now_ns);
+    if (!settled_ && now_ns - started_ns_ >= kSettleNs) {
+        settled_ = true;
+        const std::int64_t ahead = first_origin_ns_ - origin_ns_;
+        start_ahead_ns_ = ahead < kStillNs ? 0 : std::min(ahead, kMostStartAheadNs);
+    }
+}
+
+void DeviceTimeline::remember(std::int64_t now_ns, std::int64_t origin) {
+    while (count_ == kRecentCallbacks ||
+           (count_ > kFewestCallbacks && recent_[oldest_].at_ns < now_ns - kWindowNs)) {
+        oldest_ = (oldest_ + 1) % kRecentCallbacks;
+        --count_;
+    }
+    recent_[(oldest_ + count_) % kRecentCallbacks] = {now_ns, origin};
+    ++count_;
+}
+
+std::int64_t DeviceTimeline::earliest() const {
+    std::int64_t earliest = recent_[oldest_].origin_ns;
+    for (std::size_t i = 1; i < count_; ++i) {
+        earliest = std::min(earliest, recent_[(oldest_ + i) % kRecentCallbacks].origin_ns);
+    }
+    return earliest;
+}
+
+std::optional<std::int64_t> DeviceTimeline::fallen_behind(std::int64_t now_ns, std::int64_t origin) {
+    const std::int64_t late = origin - origin_ns_;
+    if (late <= kStepNs) {
+        late_ = {};
+        return std::nullopt;
+    }
+    if (!late_) {
+        late_ = LateRun{now_ns, late};
+    }
+    late_->least_ns = std::min(late_->least_ns, late);
+    if (now_ns - late_->since_ns < kStepSpanNs) {
+        return std::nullopt;
+    }
+    const std::int64_t behind = late_->least_ns;
+    late_ = {};
+    return behind;
 }
 
 std::int64_t DeviceTimeline::sample_for_ns(std::int64_t time_ns) const {

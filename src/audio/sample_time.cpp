@@ -1,5 +1,7 @@
 #include "audio/sample_time.h"
 
+#include <algorithm>
+
 namespace crendox {
 
 namespace {
@@ -17,6 +19,10 @@ std::int64_t divide_rounding(std::int64_t a, std::int64_t b) {
 }
 
 }  // namespace
+
+std::int64_t sample_at(std::int64_t time_ms, int sample_rate) {
+    return (std::max<std::int64_t>(time_ms, 0) * sample_rate + 500) / 1000;
+}
 
 std::int64_t samples_in_ns(std::int64_t ns, int sample_rate) {
     // Whole seconds apart from the rest, so that the products stay far inside 64 bits.

@@ -65,9 +65,13 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
     }
     synth_.set_volume(volume_.load(std::memory_order_relaxed));
     const std::int64_t first = synth_.position();
-    // Nothing sounds and nothing waits: the map may move now without moving any sound.
+    // While nothing sounds the map may jump without moving any sound: what waits is placed after.
+    using Speaker = DeviceTimeline::Speaker;
     const bool idle = synth_.quiet() && queue_->empty();
-    timeline_->observe(now_ns, first, idle);
+    timeline_->observe(now_ns, first,
+                       idle             ? Speaker::idle
+                       : synth_.quiet() ? Speaker::waiting
+                                        : Speaker::sounding);
     if (idle) {
         slip_ = 0;
     }
@@ -97,12 +101,15 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
 
 // Where the synthesiser must be told of an event for it to be heard at its place. An event that
 // comes too late is heard a latency after it came, as if it had been played then, and every
-// later one just as late, so that none is squeezed against another.
+// later one just as late, so that none is squeezed against another; one that the map's glide
+// has brought just behind what was rendered is heard at once.
 std::int64_t SpeakerStream::start_of(const SpeakerEvent& event, std::int64_t now_ns) {
     const std::int64_t place = timeline_->sample_for(event.time_ms) - synth_.delay();
-    if (place + slip_ < synth_.position()) {
+    const std::int64_t behind = synth_.position() - (place + slip_);
+    if (behind > 0) {
         const std::int64_t now_place = timeline_->sample_for_ns(now_ns) - synth_.delay();
-        slip_ = std::max(now_place, synth_.position()) - place;
+        slip_ = behind <= kJustBehind ? synth_.position() - place
+                                      : std::max(now_place, synth_.position()) - place;
     }
     return place + slip_;
 }

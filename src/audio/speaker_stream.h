@@ -31,7 +31,7 @@ struct HeardChange {
 // audio thread without locks, read once the stream has gone quiet.
 class StreamProbe {
 public:
-    static constexpr std::size_t kCapacity = 4096;
+    static constexpr std::size_t kCapacity = 1 << 15;
 
     void record(const HeardChange& change) {
         const std::size_t count = count_.load(std::memory_order_relaxed);
@@ -91,6 +91,9 @@ public:
     void attach_probe(StreamProbe* probe) { probe_ = probe; }
 
 private:
+    // Samples an event may find rendered past its place by the map's glide alone.
+    static constexpr std::int64_t kJustBehind = 16;
+
     [[nodiscard]] std::int64_t start_of(const SpeakerEvent& event, std::int64_t now_ns);
 
     // The private parts of the stream, held apart so that its users see none of them.

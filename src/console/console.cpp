@@ -28,6 +28,10 @@ void beep(int hz, int ms) {
     platform().speaker.stop();
 }
 
+bool is_arrow(std::uint8_t scan) {
+    return scan == kScanUp || scan == kScanDown || scan == kScanLeft || scan == kScanRight;
+}
+
 std::uint8_t translate_scan_code(std::uint8_t scan) {
     switch (scan) {
         case kScanUp: return 'D';
@@ -86,13 +90,16 @@ void write_number(long number) { write(std::to_string(number)); }
 
 void line_break() { platform().screen.line_break(); }
 
-std::uint8_t get_key() {
-    std::uint8_t key = platform().keyboard.read_byte();
+std::uint8_t get_key() { return get_key_press().key; }
+
+KeyPress get_key_press() {
+    const std::uint8_t key = platform().keyboard.read_byte();
     key_click();
     if (key == kExtendedKey) {
-        key = translate_scan_code(platform().keyboard.read_byte());
+        const std::uint8_t scan = platform().keyboard.read_byte();
+        return {translate_scan_code(scan), true, is_arrow(scan)};
     }
-    return key;
+    return {key, false};
 }
 
 void wait_key() {

@@ -1,3 +1,5 @@
+// The console toolkit: every cursor move, colour change, key read and beep of the game goes
+// through these free functions, which work on the one platform attached at start-up.
 #pragma once
 
 #include <cstdint>
@@ -5,8 +7,6 @@
 
 #include "platform/platform.h"
 
-// The console toolkit: every cursor move, colour change, key read and beep of the game goes
-// through these free functions, which work on the one platform attached at start-up.
 namespace crendox {
 
 // The two switches the opening page sets from the player's answers.
@@ -51,6 +51,16 @@ inline constexpr std::uint8_t kEscapeKey = 27;
 
 // Arrow keys come back as 'D' up, 'C' down, 'O' left, 'P' right; other extended keys as their scan code.
 [[nodiscard]] std::uint8_t get_key();
+
+// A key as get_key reads it, and whether it came as an extended key, whose code may read as a
+// letter or a digit that was never typed.
+struct KeyPress {
+    std::uint8_t key = 0;
+    bool extended = false;
+    // One of the four arrows, not another extended key whose code reads as the same letter.
+    bool arrow = false;
+};
+[[nodiscard]] KeyPress get_key_press();
 void wait_key();
 
 void prompt_beep();

@@ -1,11 +1,11 @@
+// The program's texts in the language the player chose. Game code writes every text in
+// Portuguese, the original, and shows it through tr(); each other language has a catalogue
+// (data/lang/<code>.po) that gives its own text for each Portuguese key.
 #pragma once
 
 #include <span>
 #include <string_view>
 
-// The program's texts in the language the player chose. Game code writes every text in
-// Portuguese, the original, and shows it through tr(); each other language has a catalogue
-// (data/lang/<code>.po) that gives its own text for each Portuguese key.
 namespace crendox {
 
 inline constexpr std::string_view kOriginalLanguage = "pt";

@@ -1,6 +1,6 @@
+// Computed sounds: a tone at a real frequency for a real time, and the tune of every success.
 #pragma once
 
-// Computed sounds: a tone at a real frequency for a real time, and the tune of every success.
 namespace crendox {
 
 // Starts the speaker (when the sound is on) and waits; the tone keeps sounding afterwards.

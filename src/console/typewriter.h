@@ -1,9 +1,9 @@
+// Pages of running text, printed as a typewriter would: a low beep at the end of each word.
+// A marked text ends at its first '#', which is never shown.
 #pragma once
 
 #include <string_view>
 
-// Pages of running text, printed as a typewriter would: a low beep at the end of each word.
-// A marked text ends at its first '#', which is never shown.
 namespace crendox {
 
 inline constexpr char kTextMarker = '#';

@@ -1,6 +1,7 @@
 #include "demo/demo.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -12,6 +13,9 @@
 namespace crendox {
 
 namespace {
+
+// The sliding board, whose solution a translation types with the arrows.
+constexpr int kTransporteProblem = 5;
 
 // Keeps the demo's platform attached to the toolkit while it plays, then the front end's again.
 class DemoAttachment {
@@ -36,10 +40,18 @@ std::vector<DemoKey> demo_keys() {
         keys.push_back({static_cast<std::uint8_t>('0' + problem), kDemoReadingPauseMs});
         // The first key answers the problem's first page, the last ends the pause after its tune.
         const std::string_view solution = solution_keys(problem);
+        const bool by_arrows = problem == kTransporteProblem && active_language() != kOriginalLanguage;
         for (std::size_t i = 0; i < solution.size(); ++i) {
             const bool read_first = i == 0 || i + 1 == solution.size();
-            keys.push_back(
-                {static_cast<std::uint8_t>(solution[i]), read_first ? kDemoReadingPauseMs : kDemoKeyPauseMs});
+            const int pause_ms = read_first ? kDemoReadingPauseMs : kDemoKeyPauseMs;
+            const std::optional<std::uint8_t> arrow = by_arrows ? arrow_scan_code(solution[i]) : std::nullopt;
+            if (arrow) {
+                // The arrow's two codes come together, as a keyboard sends them.
+                keys.push_back({0, pause_ms});
+                keys.push_back({*arrow, 0});
+            } else {
+                keys.push_back({static_cast<std::uint8_t>(solution[i]), pause_ms});
+            }
         }
     }
     keys.push_back({' ', kDemoReadingPauseMs});

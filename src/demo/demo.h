@@ -1,3 +1,5 @@
+// The demo: the program plays itself, as a visitor at the showcase would watch it, through the
+// same keyboard and clock interfaces a person's keys come through.
 #pragma once
 
 #include <cstddef>
@@ -8,8 +10,6 @@
 
 #include "platform/platform.h"
 
-// The demo: the program plays itself, as a visitor at the showcase would watch it, through the
-// same keyboard and clock interfaces a person's keys come through.
 namespace crendox {
 
 // A front end's keyboard as the demo watches it: a person's key ends the demo.

@@ -2,6 +2,9 @@
 // play them.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace crendox {
@@ -31,6 +34,13 @@ inline constexpr std::string_view kTransporteSolution =
     "D CCP O DP C DO D CO PP COO D CP O PP O O O PP O DP C DO P COO D CP O PP O DDPP CC D"
     "DO P OO P COO D CC D D D CC D CO P DO C DDP O CP D CC D CCP OO DPP C DD C DDO PP OOO"
     " PP COO D CP D CCC D CP OO DPP C DDDP CO PP O CP DD CCO P ";
+
+// The scan code of the arrow a board letter stands for (D up, C down, O left, P right): a
+// translation's board takes only the arrows, which the keyboard sends as a code 0 and this.
+[[nodiscard]] std::optional<std::uint8_t> arrow_scan_code(char board_letter);
+
+// Board keys with each of its letters typed as its arrow.
+[[nodiscard]] std::string with_arrows(std::string_view board_keys);
 
 // The keys that take problem 1-5, just chosen at the menu, back to the menu along a shortest
 // known way: its instruction page, one winning attempt and the key after the tune.

@@ -1,3 +1,5 @@
+// The four interfaces the game reaches the machine through, which every front end and the scripted
+// platform implement.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The 80 x 25 text screen model every front end presents and every test reads.
 #pragma once
 
 #include <array>

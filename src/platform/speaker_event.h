@@ -1,3 +1,5 @@
+// A speaker change stamped with program time, as the speaker sinks, the stream and the tests' logs
+// carry it.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
+// The shell's pages of running text.
 #pragma once
 
-// The shell's pages of running text.
 namespace crendox {
 
 // The first page of every run: the maker's message, then the sound and colour questions.

@@ -1,3 +1,4 @@
+// The whole program and its menu, for every front end's main and the tests.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The makers of the rules that state_checks() lists, one per rule.
 #pragma once
 
 #include <memory>
@@ -5,7 +6,6 @@
 
 #include "testing/invariants.h"
 
-// The makers of the rules that state_checks() lists, one per rule.
 namespace crendox {
 
 std::unique_ptr<StateCheck> make_screen_check();

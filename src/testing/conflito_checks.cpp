@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "console/language.h"
 #include "testing/checks.h"
 #include "testing/screen_reading.h"
 
@@ -18,12 +20,34 @@ struct Kind {
     std::string_view queue_name;
 };
 
-constexpr std::array<Kind, 4> kKindsShown{{
-    {"CAO", 5, "CAO-"},
-    {"GATO", 13, "GATO-"},
-    {"PASSARO", 22, "PASSARO-"},
-    {"MINHOCA", 34, "MINHOCA-"},
-}};
+using Kinds = std::array<Kind, 4>;
+
+// The stock rows hold each name after its blanks, one after the other; the names are those of
+// the language shown.
+Kinds kinds_shown() {
+    constexpr std::array<std::string_view, 4> kStockNames{pt("     CAO"), pt("     GATO"), pt("     PASSARO"),
+                                                          pt("     MINHOCA")};
+    constexpr std::array<std::string_view, 4> kQueueNames{pt("CAO-"), pt("GATO-"), pt("PASSARO-"),
+                                                          pt("MINHOCA-")};
+    Kinds kinds{};
+    int column = 0;
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const std::string_view spaced = tr(kStockNames[k]);
+        const std::size_t gap = spaced.find_first_not_of(' ');
+        kinds[k] = {spaced.substr(gap), column + static_cast<int>(gap), tr(kQueueNames[k])};
+        column += static_cast<int>(spaced.size());
+    }
+    return kinds;
+}
+
+// The cells of the stock rows that the kinds' names take.
+std::array<Span, 4> stock_spans(const Kinds& kinds) {
+    std::array<Span, 4> spans{};
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        spans[k] = {kinds[k].stock_column, static_cast<int>(kinds[k].stock_name.size())};
+    }
+    return spans;
+}
 constexpr int kStockRow = 10;
 constexpr int kQueueRow = 15;
 constexpr int kPerKind = 3;
@@ -39,16 +63,17 @@ struct Queue {
 
 // While the queue asks for an animal, the screen shows what its rules allow: a queue of fewer
 // than twelve with no animal behind its own kind or a neighbouring one, at most three of a
-// kind, and the stock rows holding exactly the animals not yet placed.
+// kind, and the stock rows holding exactly the animals not yet placed and nothing else.
 class ConflitoCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
         const ScreenBuffer& screen = moment.platform.buffer();
-        if (!moment.screen_changed || !reads_at(screen, 18, 1, "COLOCAR O ANIMAL NUMERO...") ||
-            !reads_at(screen, 23, 0, "   1,2,3,4 - COLOCAR")) {
+        if (!moment.screen_changed || !reads_at(screen, 18, 1, tr("COLOCAR O ANIMAL NUMERO...")) ||
+            !reads_at(screen, 23, 0, tr("   1,2,3,4 - COLOCAR"))) {
             return {};
         }
-        const std::optional<Queue> read = read_queue(screen);
+        const Kinds kinds = kinds_shown();
+        const std::optional<Queue> read = read_queue(screen, kinds);
         if (!read) {
             return "the queue row reads \"" + text_at(screen, kQueueRow, 0, kScreenColumns) + "\"";
         }
@@ -61,18 +86,24 @@ public:
                 return "the queue goes on after a conflict at place " + std::to_string(i + 1);
             }
         }
-        for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
             int placed = 0;
             for (const int kind : queue) {
                 placed += kind == static_cast<int>(k) + 1 ? 1 : 0;
             }
             if (placed > kPerKind) {
-                return std::string(kKindsShown[k].stock_name) + " is placed " + std::to_string(placed) +
-                       " times";
+                return std::string(kinds[k].stock_name) + " is placed " + std::to_string(placed) + " times";
             }
-            if (!stock_shows(screen, kKindsShown[k], kPerKind - placed)) {
-                return "the stock of " + std::string(kKindsShown[k].stock_name) + " does not show the " +
+            if (!stock_shows(screen, kinds[k], kPerKind - placed)) {
+                return "the stock of " + std::string(kinds[k].stock_name) + " does not show the " +
                        std::to_string(kPerKind - placed) + " left";
+            }
+        }
+        const std::array<Span, 4> spans = stock_spans(kinds);
+        for (int row = kStockRow; row < kStockRow + kPerKind; ++row) {
+            if (const std::optional<int> stray = stray_column(screen, row, spans)) {
+                return "\"" + text_at(screen, row, *stray, 1) + "\" stands in the stock at row " +
+                       std::to_string(row) + ", column " + std::to_string(*stray);
             }
         }
         return {};
@@ -80,15 +111,15 @@ public:
 
 private:
     // The kinds named on the queue row, from column 0, blanks after them.
-    static std::optional<Queue> read_queue(const ScreenBuffer& screen) {
+    static std::optional<Queue> read_queue(const ScreenBuffer& screen, const Kinds& kinds) {
         Queue queue;
         int column = 0;
         for (bool named = true; named;) {
             named = false;
-            for (std::size_t k = 0; k < kKindsShown.size() && !named; ++k) {
-                if (reads_at(screen, kQueueRow, column, kKindsShown[k].queue_name)) {
+            for (std::size_t k = 0; k < kinds.size() && !named; ++k) {
+                if (reads_at(screen, kQueueRow, column, kinds[k].queue_name)) {
                     queue.kinds.at(queue.size++) = static_cast<int>(k) + 1;
-                    column += static_cast<int>(kKindsShown[k].queue_name.size());
+                    column += static_cast<int>(kinds[k].queue_name.size());
                     named = true;
                 }
             }

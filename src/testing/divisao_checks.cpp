@@ -1,7 +1,10 @@
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
+#include "console/language.h"
 #include "testing/checks.h"
 #include "testing/screen_reading.h"
 
@@ -20,9 +23,11 @@ constexpr int kLevelWidth = 17;
 constexpr int kBottomRow = 13;
 constexpr int kWhisky = 8;
 constexpr int kLastCreditedMove = 15;
+constexpr int kTallest = kVesselPlaces[0].capacity;
 
 // While the pouring asks for a move, the screen shows what its rules allow: a count of 0 to
-// 15 moves, and vessels filled from the bottom, none beyond its capacity, 8 measures in all.
+// 15 moves, and vessels filled from the bottom, none beyond its capacity, 8 measures in all,
+// with nothing else on their rows.
 class DivisaoCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
@@ -30,7 +35,7 @@ public:
         if (!moment.screen_changed || !asks_for_a_move(screen)) {
             return {};
         }
-        const std::optional<int> moves = number_at(screen, 1, static_cast<int>(kCounter.size()));
+        const std::optional<int> moves = number_at(screen, 1, static_cast<int>(tr(kCounter).size()));
         if (!moves || *moves > kLastCreditedMove) {
             return "the pouring asks for a move with the count reading \"" + text_at(screen, 1, 0, 24) + "\"";
         }
@@ -45,26 +50,41 @@ public:
         if (whisky != kWhisky) {
             return "the vessels hold " + std::to_string(whisky) + " measures";
         }
+        for (int row = kBottomRow - kTallest; row < kBottomRow; ++row) {
+            if (const std::optional<int> stray = levels_on_row(screen, row).stray) {
+                return "\"" + text_at(screen, row, *stray, 1) + "\" stands outside the vessels at row " +
+                       std::to_string(row) + ", column " + std::to_string(*stray);
+            }
+        }
         return {};
     }
 
 private:
-    static constexpr std::string_view kCounter = "movimento  actual : ";
+    static constexpr std::string_view kCounter = pt("movimento  actual : ");
     static constexpr std::string_view kFullLevel = "#################";
     static constexpr std::string_view kEmptyLevel = "                 ";
     static_assert(kFullLevel.size() == kLevelWidth && kEmptyLevel.size() == kLevelWidth);
 
+    // The second question: "DE ", the source's digit, then the rest.
     static bool asks_for_a_move(const ScreenBuffer& screen) {
-        return reads_at(screen, 0, 0, "movimentos minimos: 7") && reads_at(screen, 1, 0, kCounter) &&
-               (reads_at(screen, 15, 1, "MOVER DO RECIPIENTE NUMERO...") ||
-                (reads_at(screen, 15, 1, "DE ") && reads_at(screen, 15, 5, " PARA O RECIPIENTE NUMERO...")));
+        const std::string_view from = tr("DE ");
+        const int after_digit = 1 + static_cast<int>(from.size()) + 1;
+        return reads_at(screen, 0, 0, std::string(tr("movimentos minimos: ")) + "7") &&
+               reads_at(screen, 1, 0, tr(kCounter)) &&
+               (reads_at(screen, 15, 1, tr("MOVER DO RECIPIENTE NUMERO...")) ||
+                (reads_at(screen, 15, 1, from) &&
+                 reads_at(screen, 15, after_digit, tr(" PARA O RECIPIENTE NUMERO..."))));
     }
 
     // What one level of a vessel shows between its walls.
     enum class Level { full, empty, broken };
 
-    // What each vessel's level on one screen row shows.
-    using LevelRow = std::array<Level, kVesselPlaces.size()>;
+    // What each vessel's level on one screen row shows, and the first column beside the
+    // vessels, or above the brim of a smaller one, that is not blank.
+    struct LevelRow {
+        std::array<Level, kVesselPlaces.size()> levels{};
+        std::optional<int> stray;
+    };
 
     // What the level of the vessel at `place` on `row` shows.
     static Level level_shows(const ScreenBuffer& screen, int row, const VesselPlace& place) {
@@ -82,9 +102,15 @@ private:
     const LevelRow& levels_on_row(const ScreenBuffer& screen, int row) {
         return level_rows_[static_cast<std::size_t>(kBottomRow - 1 - row)].of(screen, row, [&screen, row] {
             LevelRow shown{};
+            std::array<Span, kVesselPlaces.size()> vessels{};
+            std::size_t reaching = 0;
             for (std::size_t v = 0; v < kVesselPlaces.size(); ++v) {
-                shown[v] = level_shows(screen, row, kVesselPlaces[v]);
+                shown.levels[v] = level_shows(screen, row, kVesselPlaces[v]);
+                if (row >= kBottomRow - kVesselPlaces[v].capacity) {
+                    vessels[reaching++] = {kVesselPlaces[v].left_column, kLevelWidth + 2};
+                }
             }
+            shown.stray = stray_column(screen, row, std::span(vessels).first(reaching));
             return shown;
         });
     }
@@ -95,7 +121,7 @@ private:
         int content = 0;
         bool empty_level_seen = false;
         for (int level = 1; level <= kVesselPlaces[v].capacity; ++level) {
-            const Level shown = levels_on_row(screen, kBottomRow - level)[v];
+            const Level shown = levels_on_row(screen, kBottomRow - level).levels[v];
             if (shown == Level::full && !empty_level_seen) {
                 ++content;
             } else if (shown == Level::empty) {
@@ -108,7 +134,7 @@ private:
     }
 
     // One row for each level of the first vessel, the tallest, the lowest level first.
-    std::array<RowReading<LevelRow>, static_cast<std::size_t>(kVesselPlaces[0].capacity)> level_rows_{};
+    std::array<RowReading<LevelRow>, static_cast<std::size_t>(kTallest)> level_rows_{};
 };
 
 }  // namespace

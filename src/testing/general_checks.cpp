@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/language.h"
 #include "shell/program.h"
 #include "testing/checks.h"
 #include "testing/screen_reading.h"
@@ -282,9 +283,10 @@ class MenuCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
         const ScreenBuffer& screen = moment.platform.buffer();
+        const std::string_view prompt = tr(kPrompt);
         if (!moment.key_was_read || screen.cursor_row() != kScreenRows - 1 ||
-            screen.cursor_column() != static_cast<int>(kPrompt.size()) ||
-            !row_reads(screen, kScreenRows - 1, kPrompt) || progress.size() != kProblemCount) {
+            screen.cursor_column() != static_cast<int>(prompt.size()) ||
+            !row_reads(screen, kScreenRows - 1, prompt) || progress.size() != kProblemCount) {
             return {};
         }
         if (!same_text(progress, expected_for_)) {
@@ -303,26 +305,31 @@ public:
     }
 
 private:
-    static constexpr std::string_view kPrompt = "QUE QUERES? ";
+    static constexpr std::string_view kPrompt = pt("QUE QUERES? ");
 
-    // The menu's rows for the record `expected_for_`, made again only when the record changes.
+    // The menu's rows for the record `expected_for_`, in the language shown, made again only
+    // when the record changes.
     std::vector<std::string> expected_;
     std::string expected_for_;
 
     static std::vector<std::string> expected_rows() {
         static constexpr std::array<std::string_view, kProblemCount> kLines{
-            "  1 - Travessia", "  2 - Divisao", "  3 - Conflito", "  4 - Hanoi", "  5 - Transporte"};
+            pt("  1 - Travessia"), pt("  2 - Divisao"), pt("  3 - Conflito"), pt("  4 - Hanoi"),
+            pt("  5 - Transporte")};
         std::vector<std::string> listed;
         for (std::size_t i = 0; i < kProblemCount; ++i) {
             if (progress[i] != 'x') {
-                listed.emplace_back(kLines[i]);
+                listed.emplace_back(tr(kLines[i]));
             }
         }
         std::vector<std::string> rows(static_cast<std::size_t>(kScreenRows) - 6 - listed.size());
-        rows.emplace_back(" PROBLEMAS DISPONIVEIS:");
+        rows.emplace_back(tr(" PROBLEMAS DISPONIVEIS:"));
         rows.emplace_back();
         rows.insert(rows.end(), listed.begin(), listed.end());
-        rows.insert(rows.end(), {"  6 - Armadilha", "  0 - abandonar", "", "QUE QUERES?"});
+        rows.emplace_back(tr("  6 - Armadilha"));
+        rows.emplace_back(tr("  0 - abandonar"));
+        rows.emplace_back();
+        rows.emplace_back(tr(kPrompt));
         return rows;
     }
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/language.h"
 #include "testing/checks.h"
 #include "testing/screen_reading.h"
 
@@ -59,7 +60,7 @@ public:
         if (!moment.screen_changed || !asks_for_a_move(screen)) {
             return {};
         }
-        const std::optional<int> minimum = number_at(screen, 0, static_cast<int>(kMinimumLabel.size()));
+        const std::optional<int> minimum = number_at(screen, 0, static_cast<int>(tr(kMinimumLabel).size()));
         int discs = 0;
         while (discs < kLevels && minimum && (1 << discs) - 1 < *minimum) {
             ++discs;
@@ -90,7 +91,7 @@ public:
                        std::to_string(seen[static_cast<std::size_t>(disc)]) + " times";
             }
         }
-        const std::optional<int> moves = number_at(screen, 1, static_cast<int>(kCountLabel.size()));
+        const std::optional<int> moves = number_at(screen, 1, static_cast<int>(tr(kCountLabel).size()));
         if (!moves || *moves > (2 << discs)) {
             return "the count reads \"" + text_at(screen, 1, 0, 30) + "\" with " + std::to_string(discs) +
                    " discs";
@@ -112,14 +113,18 @@ private:
     // The disc each pole's level on one screen row shows.
     using LevelRow = std::array<int, kPoleColumns.size()>;
 
-    static constexpr std::string_view kMinimumLabel = "movimentos minimos: ";
-    static constexpr std::string_view kCountLabel = "movimento  actual : ";
+    static constexpr std::string_view kMinimumLabel = pt("movimentos minimos: ");
+    static constexpr std::string_view kCountLabel = pt("movimento  actual : ");
 
+    // The second prompt names the pole chosen first, one digit after its opening words.
     static bool asks_for_a_move(const ScreenBuffer& screen) {
-        return reads_at(screen, 23, 0, "   1,2,3 - MOVER    ESC - ABORTAR") &&
-               reads_at(screen, 0, 0, kMinimumLabel) && reads_at(screen, 1, 0, kCountLabel) &&
-               (reads_at(screen, 16, 1, "MOVER DA PILHA NUMERO...") ||
-                (reads_at(screen, 16, 1, "DE ") && reads_at(screen, 16, 5, " PARA A PILHA NUMERO...")));
+        const std::string_view second_opening = tr("DE ");
+        return reads_at(screen, 23, 0, tr("   1,2,3 - MOVER    ESC - ABORTAR")) &&
+               reads_at(screen, 0, 0, tr(kMinimumLabel)) && reads_at(screen, 1, 0, tr(kCountLabel)) &&
+               (reads_at(screen, 16, 1, tr("MOVER DA PILHA NUMERO...")) ||
+                (reads_at(screen, 16, 1, second_opening) &&
+                 reads_at(screen, 16, 2 + static_cast<int>(second_opening.size()),
+                          tr(" PARA A PILHA NUMERO..."))));
     }
 
     // The disc (0: none) whose picture the level at `row` shows, or -1. The first mark names

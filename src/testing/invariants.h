@@ -1,3 +1,5 @@
+// The invariant watch: the rules no key can break, checked at every block of a run, for the tests,
+// the soak and the fuzzer.
 #pragma once
 
 #include <algorithm>

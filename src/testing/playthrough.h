@@ -1,3 +1,5 @@
+// Whole runs of the program on the scripted platform, for the tests, the soak, the fuzzer and the
+// recorder.
 #pragma once
 
 #include <string_view>

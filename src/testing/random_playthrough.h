@@ -1,3 +1,4 @@
+// Whole runs planned with random but valid choices, for the soak and the watch's tests.
 #pragma once
 
 #include <random>

@@ -45,4 +45,22 @@ std::optional<int> number_at(const ScreenBuffer& screen, int row, int column) {
     return number;
 }
 
+// Only the cells between the spans are read.
+std::optional<int> stray_column(const ScreenBuffer& screen, int row, std::span<const Span> spans) {
+    const auto cells = screen.row_cells(row);
+    int column = 0;
+    for (std::size_t next = 0; next <= spans.size(); ++next) {
+        const int gap_end = next < spans.size() ? spans[next].column : kScreenColumns;
+        for (; column < gap_end; ++column) {
+            if (cells[static_cast<std::size_t>(column)].glyph != ' ') {
+                return column;
+            }
+        }
+        if (next < spans.size()) {
+            column = std::max(column, spans[next].column + spans[next].length);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace crendox

@@ -1,13 +1,14 @@
+// Small readers of the screen for the rules that state_checks() lists.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/screen_buffer.h"
 
-// Small readers of the screen for the rules that state_checks() lists.
 namespace crendox {
 
 // The glyphs of `length` cells of a row from `column` (cells off either edge are left out).
@@ -22,6 +23,17 @@ namespace crendox {
 // The whole number written at (row, column), or nothing when no digit stands there or the
 // column is off the row.
 [[nodiscard]] std::optional<int> number_at(const ScreenBuffer& screen, int row, int column);
+
+// `length` cells of a row from `column`: where a rule expects one of its pieces.
+struct Span {
+    int column;
+    int length;
+};
+
+// The first column of the row that lies in none of the spans, given from left to right, and is
+// not blank, or nothing: the rows that show a problem's pieces show nothing else.
+[[nodiscard]] std::optional<int> stray_column(const ScreenBuffer& screen, int row,
+                                              std::span<const Span> spans);
 
 // What a rule read from one screen row, read again only when the row has changed since.
 template <typename Reading>

@@ -1,3 +1,4 @@
+// The platform of the tests: key scripts in, a virtual clock, the screen and a speaker log out.
 #pragma once
 
 #include <cstdint>

@@ -4,8 +4,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "console/language.h"
 #include "testing/checks.h"
 #include "testing/screen_reading.h"
 
@@ -160,9 +162,10 @@ public:
         if (!fault.empty()) {
             return fault;
         }
-        const bool started = reads_at(screen, 0, 0, "movimento  actual : ");
-        const std::optional<int> moves = number_at(screen, 0, 20);
-        if ((!started && !reads_at(screen, 0, 0, "movimento  actual = 0")) || !moves ||
+        const std::string_view counter = tr("movimento  actual : ");
+        const bool started = reads_at(screen, 0, 0, counter);
+        const std::optional<int> moves = number_at(screen, 0, static_cast<int>(counter.size()));
+        if ((!started && !reads_at(screen, 0, 0, std::string(tr("movimento  actual = ")) + "0")) || !moves ||
             *moves > kLastAllowedMove) {
             return "the count reads \"" + text_at(screen, 0, 0, 30) + "\"";
         }
@@ -171,10 +174,9 @@ public:
 
 private:
     static bool waits_on_the_board(const ScreenBuffer& screen) {
-        return reads_at(screen, 1, 0, "movimentos minimos= 83") &&
+        return reads_at(screen, 1, 0, std::string(tr("movimentos minimos= ")) + "83") &&
                reads_at(screen, 23, 0,
-                        "   \x11,\x10,\x1E,\x1F"
-                        " - MOVER    SPACE - AGARRAR    ESC - ABORTAR");
+                        tr("   \x11,\x10,\x1E,\x1F - MOVER    SPACE - AGARRAR    ESC - ABORTAR"));
     }
 
     // Splits the board area into free outlines, one held block and empty cells, each cell once.

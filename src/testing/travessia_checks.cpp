@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/language.h"
 #include "testing/checks.h"
 #include "testing/screen_reading.h"
 
@@ -9,29 +10,29 @@ namespace crendox {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kLabels{"RATO", "GATO", "CAO "};
-constexpr std::array<char, 3> kBoatLetters{'R', 'G', 'C'};
+constexpr std::array<std::string_view, 3> kLabels{pt("RATO"), pt("GATO"), pt("CAO ")};
 constexpr int kSceneRow = 19;
 constexpr int kLeftLabels = 0;
 constexpr int kRightLabels = 61;
 constexpr int kLeftLanding = 21;
 constexpr int kRightLanding = 46;
 constexpr int kBoatLength = 13;
+constexpr int kBankLength = 18;
 
 // Who stands where: one slot per animal, mouse first, as the scene shows them.
 using Place = std::array<bool, 3>;
 
 // While the boat dialog asks its question, the scene shows what the rules allow: each animal
-// in exactly one place, one boat at one landing, and a question only when there is something
-// to take out of the boat or to put into it.
+// in exactly one place, one boat at one landing and nothing else on the water, and a question
+// only when there is something to take out of the boat or to put into it.
 class TravessiaCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
         const ScreenBuffer& screen = moment.platform.buffer();
-        const bool unloading = reads_at(screen, 9, 5, "QUE TIRO DO BARCO ?   ");
-        const bool loading = reads_at(screen, 9, 5, "QUE PONHO NO BARCO ?  ");
+        const bool unloading = reads_at(screen, 9, 5, tr("QUE TIRO DO BARCO ?   "));
+        const bool loading = reads_at(screen, 9, 5, tr("QUE PONHO NO BARCO ?  "));
         if (!moment.screen_changed || !(unloading || loading) ||
-            !reads_at(screen, 23, 0, "   1,2,3 - COLOCAR/RETIRAR    SPACE - ATRAVESSAR")) {
+            !reads_at(screen, 23, 0, tr("   1,2,3 - COLOCAR/RETIRAR    SPACE - ATRAVESSAR"))) {
             return {};
         }
         const std::optional<Place> left = bank(screen, kLeftLabels);
@@ -45,12 +46,19 @@ public:
             return "the scene shows no boat or two: \"" + text_at(screen, kSceneRow, 0, kScreenColumns) +
                    "\"";
         }
+        const std::array<Span, 3> pieces{{{kLeftLabels, kBankLength},
+                                          {at_left ? kLeftLanding : kRightLanding, kBoatLength},
+                                          {kRightLabels, kBankLength}}};
+        if (const std::optional<int> stray = stray_column(screen, kSceneRow, pieces)) {
+            return "the water holds \"" + text_at(screen, kSceneRow, *stray, 1) + "\" at column " +
+                   std::to_string(*stray);
+        }
         const Place in_boat = at_left ? *at_left : *at_right;
         for (std::size_t animal = 0; animal < kLabels.size(); ++animal) {
             const int places = static_cast<int>((*left)[animal]) + static_cast<int>(in_boat[animal]) +
                                static_cast<int>((*right)[animal]);
             if (places != 1) {
-                return std::string(kLabels[animal]) + " stands in " + std::to_string(places) + " places";
+                return std::string(tr(kLabels[animal])) + " stands in " + std::to_string(places) + " places";
             }
         }
         const Place landing = at_left ? *left : *right;
@@ -72,7 +80,7 @@ private:
         Place place{};
         int at = column + 3;
         for (std::size_t animal = 0; animal < kLabels.size(); ++animal) {
-            place[animal] = reads_at(screen, kSceneRow, at, kLabels[animal]);
+            place[animal] = reads_at(screen, kSceneRow, at, tr(kLabels[animal]));
             if (!place[animal] && !reads_at(screen, kSceneRow, at, "    ")) {
                 return std::nullopt;
             }
@@ -92,13 +100,15 @@ private:
             return std::nullopt;
         }
         const auto shown = screen.row_cells(kSceneRow).subspan(static_cast<std::size_t>(column), kBoatLength);
+        const std::array<char, 3> boat_letters{tr("mouse key", "R").front(), tr("cat key", "G").front(),
+                                               tr("dog key", "C").front()};
         Place place{};
-        for (std::size_t animal = 0; animal < kBoatLetters.size(); ++animal) {
+        for (std::size_t animal = 0; animal < boat_letters.size(); ++animal) {
             const char letter = static_cast<char>(shown[4 + 2 * animal].glyph);
-            if (letter != kBoatLetters[animal] && letter != ' ') {
+            if (letter != boat_letters[animal] && letter != ' ') {
                 return std::nullopt;
             }
-            place[animal] = letter == kBoatLetters[animal];
+            place[animal] = letter == boat_letters[animal];
         }
         return place;
     }

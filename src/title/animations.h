@@ -1,7 +1,7 @@
-#pragma once
-
 // The four title animations, in the order the title sequence plays them on one cleared screen.
 // Each leaves its result on the screen, the speaker stopped and the ink at 7.
+#pragma once
+
 namespace crendox {
 
 // The company name flies in from an ellipse around the screen, drops and becomes the notice line.

@@ -1,3 +1,4 @@
+// The maker's name in block letters, for the title's falling banner and the icon.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The company name's flight to the notice line, for the title's first animation and its tests.
 #pragma once
 
 #include <array>

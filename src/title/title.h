@@ -1,3 +1,4 @@
+// The title sequence, for the shell after the opening page.
 #pragma once
 
 namespace crendox {

@@ -25,10 +25,10 @@ TEST_F(AudioOutputOpening, WithoutADeviceTheSpeakerIsSilentAndNothingIsPrinted) 
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    const AudioOpening opening = open_audio_output(std::chrono::steady_clock::now());
+    const CardOpening opening = open_audio_output(std::chrono::steady_clock::now());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(opening.output, nullptr);
+    EXPECT_EQ(opening.card, nullptr);
     EXPECT_EQ(opening.note.rfind("no sound: ", 0), 0U) << opening.note;
 }
 
@@ -37,21 +37,21 @@ TEST_F(AudioOutputOpening, WithoutADeviceTheSpeakerIsSilentAndNothingIsPrinted) 
 TEST_F(AudioOutputOpening, TheDummyDriverPlaysEveryEventAcrossACloseAndSaysItIsSilent) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const auto start = std::chrono::steady_clock::now();
-    AudioOpening opening = open_audio_output(start);
-    ASSERT_NE(opening.output, nullptr) << opening.note;
+    CardOpening opening = open_audio_output(start);
+    ASSERT_NE(opening.card, nullptr) << opening.note;
     EXPECT_EQ(opening.note, "no sound: SDL's dummy audio driver is in use");
-    AudioOutput& output = *opening.output;
-    output.close()();  // no callback runs from here until the next opening
+    StreamingCard& card = *opening.card;
+    card.close()();  // no callback runs from here until the next opening
     const auto probe = std::make_unique<StreamProbe>();
-    output.stream().attach_probe(probe.get());
-    output.stream().begin_device();
-    ASSERT_TRUE(output.open());
-    const std::int64_t now_ms = output.program_ns() / 1'000'000;
+    card.stream().attach_probe(probe.get());
+    card.stream().begin_device();
+    ASSERT_TRUE(card.open());
+    const std::int64_t now_ms = card.program_ns() / 1'000'000;
     for (const SpeakerEvent& event : {SpeakerEvent{now_ms, 400}, {now_ms + 10, 0}, {now_ms + 10, 100}}) {
-        EXPECT_TRUE(output.stream().push(event));
+        EXPECT_TRUE(card.stream().push(event));
     }
-    EXPECT_TRUE(output.stream().push({now_ms + 20, 0}));
-    opening.output.reset();  // lets the events be heard and closes
+    EXPECT_TRUE(card.stream().push({now_ms + 20, 0}));
+    opening.card.reset();  // lets the events be heard and closes
     ASSERT_EQ(probe->changes().size(), 4U);
     EXPECT_EQ(probe->changes()[1].hz, 0);
     EXPECT_EQ(probe->changes()[3].hz, 0);
@@ -98,7 +98,7 @@ TEST_F(AudioOutputOpening, SwitchedOffTheAudioLeavesNoThreadAndLetsSdlGo) {
     EXPECT_FALSE(sdl_loaded());
 }
 
-// What a stand-in device went through, shared with the keeper's thread, which may outlive the audio.
+// What a stand-in card went through, shared with the keeper's thread, which may outlive the audio.
 struct DeviceEnd {
     std::mutex mutex;
     std::condition_variable changed;
@@ -120,15 +120,15 @@ struct DeviceEnd {
     }
 };
 
-// A device whose close, as a sound server's can, takes until the test lets it finish.
-class SlowClosingDevice final : public StreamingCard {
+// A card whose close, as a sound server's can, takes until the test lets it finish.
+class SlowClosingCard final : public StreamingCard {
 public:
-    explicit SlowClosingDevice(std::shared_ptr<DeviceEnd> end) : end_(std::move(end)) {}
-    ~SlowClosingDevice() override { end_->set(&DeviceEnd::gone); }
-    SlowClosingDevice(const SlowClosingDevice&) = delete;
-    SlowClosingDevice& operator=(const SlowClosingDevice&) = delete;
-    SlowClosingDevice(SlowClosingDevice&&) = delete;
-    SlowClosingDevice& operator=(SlowClosingDevice&&) = delete;
+    explicit SlowClosingCard(std::shared_ptr<DeviceEnd> end) : end_(std::move(end)) {}
+    ~SlowClosingCard() override { end_->set(&DeviceEnd::gone); }
+    SlowClosingCard(const SlowClosingCard&) = delete;
+    SlowClosingCard& operator=(const SlowClosingCard&) = delete;
+    SlowClosingCard(SlowClosingCard&&) = delete;
+    SlowClosingCard& operator=(SlowClosingCard&&) = delete;
 
     bool open() override { return true; }
     Closing close() override {
@@ -155,7 +155,7 @@ TEST(BackgroundAudioEnd, TheProgramLeavesWithoutWaitingForTheDeviceToClose) {
     {
         std::string note;
         BackgroundAudio audio(std::chrono::steady_clock::now(), note, 1.0F, [end] {
-            return CardOpening{std::make_unique<SlowClosingDevice>(end), ""};
+            return CardOpening{std::make_unique<SlowClosingCard>(end), ""};
         });
         audio.play({0, 440});
     }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "audio/render.h"
+#include "audio/render_log.h"
 #include "audio/sample_time.h"
 #include "audio/speaker_stream.h"
 #include "console/console.h"

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "audio/private/pit_timer.h"
-#include "audio/render.h"
+#include "audio/render_log.h"
+#include "audio/sample_time.h"
 #include "audio/speaker_synth.h"
 #include "console/console.h"
 #include "console/sound.h"

@@ -1,3 +1,4 @@
+// Readers of rendered samples (where the sound starts and ends, its pitch), for the audio tests.
 #pragma once
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -90,6 +91,25 @@ TEST_F(Toolkit, GetKeyTranslatesArrowsAndPassesOtherScanCodesThrough) {
         EXPECT_EQ(get_key(), expected) << "keys of length " << pressed.size();
         EXPECT_EQ(platform.keys_left(), 0U);
     }
+}
+
+TEST_F(Toolkit, GetKeyPressTellsAnExtendedKeyFromTheLetterItReadsAs) {
+    const std::vector<std::pair<std::string_view, KeyPress>> cases{
+        {"\0P"sv, {'C', true, true}},  // the Down arrow
+        {"\0C"sv, {'C', true}},        // F9
+        {"C"sv, {'C', false}},         // the letter typed
+        {"\0R"sv, {'R', true}},        // Insert
+        {"\0\x31"sv, {'1', true}},     // Alt+N
+        {"1"sv, {'1', false}},
+    };
+    for (const auto& [pressed, expected] : cases) {
+        platform.type(pressed);
+        const KeyPress key = get_key_press();
+        EXPECT_EQ(key.key, expected.key) << "keys of length " << pressed.size();
+        EXPECT_EQ(key.extended, expected.extended) << "keys of length " << pressed.size();
+        EXPECT_EQ(key.arrow, expected.arrow) << "keys of length " << pressed.size();
+    }
+    EXPECT_EQ(platform.now_ms(), 6 * 10);  // each clicks once, as get_key does
 }
 
 TEST_F(Toolkit, GetKeyClicksOnceBetweenTheTwoReadsOfAnExtendedKey) {

@@ -14,12 +14,24 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/language.h"
+#include "demo/solutions.h"
 #include "shell/program.h"
+#include "testing/invariants.h"
 #include "testing/playthrough.h"
 #include "testing/scripted_platform.h"
 
 namespace crendox {
 namespace {
+
+// A marked text of the program as a row shows it, in the active language: without its marker
+// and the blanks around it.
+std::string shown(std::string_view marked) {
+    const std::string_view text = tr(marked);
+    const std::string_view printed = text.substr(0, text.find('#'));
+    const std::size_t first = printed.find_first_not_of(' ');
+    return std::string(printed.substr(first, printed.find_last_not_of(' ') + 1 - first));
+}
 
 bool on_screen(const ScriptedPlatform& platform, std::string_view text) {
     const std::vector<std::string> rows = platform.rows();
@@ -64,10 +76,10 @@ struct Showcase {
     }
 
     void watch() {
-        const bool closing = on_screen(platform, "Conseguiste resolver todos os problemas.");
+        const bool closing = on_screen(platform, closing_text);
         closing_pages += closing && !on_closing_page ? 1 : 0;
         on_closing_page = closing;
-        if (platform.row(kScreenRows - 1) == "QUE QUERES?") {
+        if (platform.row(kScreenRows - 1) == menu_prompt) {
             note_menu();
         }
         if (!pressed_at && moment && moment(*this)) {
@@ -95,6 +107,8 @@ struct Showcase {
     }
 
     Moment moment;
+    std::string closing_text = shown("     Conseguiste resolver todos os problemas. #");
+    std::string menu_prompt = shown("QUE QUERES? ");
     ScriptedPlatform platform;
     Person person;
     Platform own{platform, person, platform, platform};
@@ -184,6 +198,73 @@ TEST(Demo, LoopsAfterTheClosingPageUntilAPersonTypes) {
     EXPECT_TRUE(showcase.pressed_at);
     EXPECT_EQ(showcase.menus, (std::vector<std::string>{"12345", "2345", "345", "45", "5", "12345"}));
     EXPECT_TRUE(on_screen(showcase.platform, "QUERES COR?  (S/N)"));
+}
+
+class DemoInEnglish : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(choose_language("en")); }
+    void TearDown() override { choose_language(kOriginalLanguage); }
+};
+
+TEST_F(DemoInEnglish, PlaysEveryProblemInMenuOrderToTheEnglishClosingPage) {
+    Showcase showcase;
+    ASSERT_EQ(showcase.closing_text, "You managed to solve every one of the problems.");
+    EXPECT_EQ(showcase.run(false), 0);
+    EXPECT_EQ(showcase.closing_pages, 1);
+    EXPECT_EQ(showcase.menus, (std::vector<std::string>{"12345", "2345", "345", "45", "5"}));
+    EXPECT_EQ(progress, "xxxxx");
+    EXPECT_TRUE(sound_on);
+    EXPECT_TRUE(colour_on);
+}
+
+// The English yes answers the questions, and the board, which takes only the arrows in English,
+// gets each of its letters as its arrow's two codes at once, after the letter's pause.
+TEST_F(DemoInEnglish, AnswersYesAndSlidesThePiecesWithTheArrows) {
+    const std::vector<DemoKey> keys = demo_keys();
+    EXPECT_EQ(keys[0].byte, 'Y');
+    EXPECT_EQ(keys[1].byte, 'Y');
+    choose_language(kOriginalLanguage);
+    const std::vector<DemoKey> original = demo_keys();
+    ASSERT_TRUE(choose_language("en"));
+
+    // The board is the last problem; the closing page's key comes after it.
+    const std::size_t board_begins = original.size() - 1 - solution_keys(5).size();
+    std::vector<DemoKey> expected{{'Y', original[0].pause_ms}, {'Y', original[1].pause_ms}};
+    for (std::size_t i = 2; i < original.size(); ++i) {
+        const bool on_the_board = i >= board_begins && i + 1 < original.size();
+        const std::optional<std::uint8_t> arrow = arrow_scan_code(static_cast<char>(original[i].byte));
+        if (on_the_board && arrow) {
+            expected.push_back({0, original[i].pause_ms});
+            expected.push_back({*arrow, 0});
+        } else {
+            expected.push_back(original[i]);
+        }
+    }
+    ASSERT_EQ(keys.size(), expected.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].byte, expected[i].byte) << i;
+        EXPECT_EQ(keys[i].pause_ms, expected[i].pause_ms) << i;
+    }
+}
+
+// The watch reads every English screen of the demo's keys, from the opening page to the
+// closing one, and finds every rule kept; the closing page's key ends the program.
+TEST_F(DemoInEnglish, KeepsEveryRuleOfTheWatchOnItsWholeRun) {
+    std::string typed;
+    for (const DemoKey& key : demo_keys()) {
+        typed += static_cast<char>(key.byte);
+    }
+    ScriptedPlatform to_closing_page(std::string_view(typed).substr(0, typed.size() - 1));
+    {
+        const InvariantWatch watch(to_closing_page);
+        EXPECT_FALSE(run_scripted(to_closing_page).ended);
+    }
+    EXPECT_TRUE(on_screen(to_closing_page, "CRENDOX2 is out already."));
+
+    ScriptedPlatform whole(typed);
+    const RunOutcome outcome = run_scripted(whole);
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.exit_code, 0);
 }
 
 }  // namespace

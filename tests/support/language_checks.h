@@ -1,3 +1,4 @@
+// Checks that a translated page keeps its Portuguese page's layout.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include "support/screen_checks.h"
 #include "testing/scripted_platform.h"
 
-// Checks that a translated page keeps its Portuguese page's layout.
 namespace crendox::support {
 
 // Plays each test in English and gives the original back after it.
@@ -36,6 +36,28 @@ inline std::vector<ScreenBuffer> pages_at_each_key(std::string_view language, st
     pages.back() = platform.buffer();
     choose_language(before);
     return pages;
+}
+
+// Word ends the typewriter beeps at: a letter followed by anything else within the marked part.
+inline int word_ends(std::string_view text) {
+    const auto is_letter = [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); };
+    const std::string_view marked = text.substr(0, text.find('#'));
+    int ends = 0;
+    for (std::size_t i = 1; i < marked.size(); ++i) {
+        ends += is_letter(marked[i - 1]) && !is_letter(marked[i]) ? 1 : 0;
+    }
+    return ends;
+}
+
+// Gathers, at each word beep while a page is typed, the glyph typed just before it.
+inline void gather_letters_before_word_beeps(ScriptedPlatform& platform, std::string& letters) {
+    constexpr int kWordBeepHz = 100;
+    platform.on_block([&platform, &letters] {
+        const ScreenBuffer& screen = platform.buffer();
+        if (platform.sounding_hz() == kWordBeepHz && screen.cursor_column() > 0) {
+            letters += static_cast<char>(screen.cell(screen.cursor_row(), screen.cursor_column() - 1).glyph);
+        }
+    });
 }
 
 // The code page's boxes, blocks, arrows and symbols, of which drawings are made.

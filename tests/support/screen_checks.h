@@ -1,3 +1,4 @@
+// Checks of screen cells on the scripted platform, for the tests of every page and problem.
 #pragma once
 
 #include <gtest/gtest.h>

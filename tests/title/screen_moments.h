@@ -1,3 +1,4 @@
+// Copies of the screen at chosen moments of a run, for the title's tests.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdio>
 
-#include "frontends/common/colours.h"
 #include "frontends/common/cp437.h"
+#include "frontends/common/terminal_colours.h"
 
 namespace crendox {
 

@@ -1,3 +1,4 @@
+// The screen as an asciicast recording, for crendox-record --cast.
 #pragma once
 
 #include <cstdint>

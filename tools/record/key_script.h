@@ -1,3 +1,4 @@
+// Key scripts as the keyboard delivers them, for crendox-record.
 #pragma once
 
 #include <string>

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/render.h"
+#include "audio/render_log.h"
 #include "cast.h"
 #include "console/language.h"
 #include "frontends/common/command_line.h"

@@ -1,3 +1,4 @@
+// The screen as the window shows it, as a PNG, for crendox-record --png.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// A key script played on the scripted platform and what it leaves, for crendox-record.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The screen's rows as UTF-8 text, for crendox-record.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Samples as a WAV file, for crendox-record.
 #pragma once
 
 #include <ostream>

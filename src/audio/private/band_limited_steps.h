@@ -1,3 +1,4 @@
+// Level changes as band-limited steps, for the synthesiser's square wave.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The PC's interval timer as it drives the speaker, for the synthesiser's square wave.
 #pragma once
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A lock-free ring from one thread to another, for the speaker stream's events.
 #pragma once
 
 #include <array>

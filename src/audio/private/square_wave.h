@@ -1,3 +1,4 @@
+// The timer's square wave on the sample clock, for the synthesiser.
 #pragma once
 
 #include "audio/private/pit_timer.h"

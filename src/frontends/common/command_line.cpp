@@ -4,8 +4,6 @@
 #include <charconv>
 #include <iostream>
 
-#include "console/language.h"
-
 namespace crendox {
 
 namespace {
@@ -83,17 +81,14 @@ CommandOption loop_option(DemoSwitches& switches) {
     return {"--loop", "the demo, again after each closing page, until a key is pressed", &switches.loop};
 }
 
-CommandOption language_option(std::optional<std::string_view>& language) {
+CommandOption language_option(std::optional<std::string_view>& language,
+                              std::span<const std::string_view> codes) {
     CommandOption option{
         "--language",
         "the language of every text: pt, the original Portuguese (the default), or a translation"};
     option.choice = &language;
-    option.choices = language_codes();
+    option.choices = codes;
     return option;
-}
-
-void use_language(const std::optional<std::string_view>& language) {
-    choose_language(language.value_or(kOriginalLanguage));
 }
 
 std::string bad_choice(std::string_view option, std::span<const std::string_view> choices,

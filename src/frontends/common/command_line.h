@@ -1,3 +1,4 @@
+// The command line both programs read, with its --help and the statuses they end with.
 #pragma once
 
 #include <optional>
@@ -62,10 +63,10 @@ struct DemoSwitches {
 [[nodiscard]] CommandOption demo_option(DemoSwitches& switches);
 [[nodiscard]] CommandOption loop_option(DemoSwitches& switches);
 
-// The --language option of every program: the languages the build has catalogues for.
-[[nodiscard]] CommandOption language_option(std::optional<std::string_view>& language);
-// Makes the language given the program's, the original's when none was.
-void use_language(const std::optional<std::string_view>& language);
+// The --language option of every program, taking one of `codes`: the languages the build has
+// catalogues for.
+[[nodiscard]] CommandOption language_option(std::optional<std::string_view>& language,
+                                            std::span<const std::string_view> codes);
 // What is wrong with the word given to an option, or with none given: as
 // `--language takes pt or en, not "xx"`.
 [[nodiscard]] std::string bad_choice(std::string_view option, std::span<const std::string_view> choices,

@@ -1,3 +1,4 @@
+// Code page 437 to Unicode and back, for the front ends that show text or read typed letters.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,10 @@
+// The tables generated at build time from the console's code page 437 map.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
 
-// The tables generated at build time from the console's code page 437 map.
 namespace crendox::cp437_tables {
 
 struct ByteOf {

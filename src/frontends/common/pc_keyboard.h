@@ -1,3 +1,5 @@
+// The bytes a PC keyboard gives for a key, which each front end's key decoder reaches from its own
+// library's key names.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The speaker of a real front end, which stamps each change with program time for its speaker sink.
 #pragma once
 
 #include "platform/platform.h"

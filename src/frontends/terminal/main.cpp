@@ -12,6 +12,7 @@
 
 #include "audio/background_audio.h"
 #include "console/console.h"
+#include "console/language.h"
 #include "demo/demo.h"
 #include "frontends/common/command_line.h"
 #include "frontends/common/timed_speaker.h"
@@ -61,15 +62,15 @@ int main(int argc, char** argv) {
     std::optional<int> volume;
     DemoSwitches demo;
     std::optional<std::string_view> language;
-    const CommandLine command_line{
-        "crendox",
-        {volume_option(volume), demo_option(demo), loop_option(demo), language_option(language)},
-        kTerminalKeys};
+    const CommandLine command_line{"crendox",
+                                   {volume_option(volume), demo_option(demo), loop_option(demo),
+                                    language_option(language, language_codes())},
+                                   kTerminalKeys};
     if (const auto status =
             read_command_line(command_line, std::span(argv, argc).subspan(1), std::cout, std::cerr)) {
         return *status;
     }
-    use_language(language);
+    choose_language(language.value_or(kOriginalLanguage));
     for (const char* why :
          {unfit(STDIN_FILENO, "standard input is closed", "standard input is not a terminal"),
           unfit(STDOUT_FILENO, "standard output is closed", "standard output is not a terminal")}) {

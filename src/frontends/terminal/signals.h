@@ -1,11 +1,11 @@
+// The signals the terminal front end answers. Their handlers only set flags and wake the
+// program, which then leaves through its own cleanup.
 #pragma once
 
 #include <termios.h>
 
 #include <string_view>
 
-// The signals the terminal front end answers. Their handlers only set flags and wake the
-// program, which then leaves through its own cleanup.
 namespace crendox::signals {
 
 // Installs the handlers for SIGINT (Ctrl+C), SIGTERM, SIGHUP, SIGQUIT and SIGWINCH. Must come

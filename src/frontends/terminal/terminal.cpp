@@ -17,8 +17,8 @@
 #include <system_error>
 #include <vector>
 
-#include "frontends/common/colours.h"
 #include "frontends/common/cp437.h"
+#include "frontends/common/terminal_colours.h"
 #include "frontends/terminal/curses_keys.h"
 #include "frontends/terminal/signals.h"
 

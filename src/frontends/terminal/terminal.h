@@ -1,3 +1,4 @@
+// The terminal front end's platform on ncursesw, for the crendox program's main.
 #pragma once
 
 #include <array>

@@ -1,3 +1,5 @@
+// The CRT look (scan lines and a slight glow) drawn over the VGA frame, for the window, the page
+// and the screenshots.
 #pragma once
 
 #include <cstddef>

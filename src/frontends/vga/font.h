@@ -1,3 +1,4 @@
+// The VGA text mode's 8x16 font, embedded at build time, for the renderer and the icon.
 #pragma once
 
 #include <array>

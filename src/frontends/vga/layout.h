@@ -1,3 +1,5 @@
+// Where the VGA frame goes in a window or canvas, at 4:3 or whole multiples, for the window and the
+// page.
 #pragma once
 
 namespace crendox {

@@ -1,3 +1,5 @@
+// The sixteen colours of the VGA text mode as pixels, for the renderer and everything that draws
+// it.
 #pragma once
 
 #include <array>

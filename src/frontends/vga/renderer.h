@@ -1,3 +1,5 @@
+// The 80 x 25 screen as the VGA text mode's pixels, cursor included, for the window, the page, the
+// screenshots and the icon.
 #pragma once
 
 #include <array>

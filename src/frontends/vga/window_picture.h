@@ -1,3 +1,5 @@
+// The VGA frame as a window of a given size shows it, worked out pixel by pixel so that each
+// changed rectangle can be drawn alone: for the window.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// What the page shows and reads of the screen, for the page's main.
 #pragma once
 
 #include <array>

@@ -11,6 +11,7 @@
 
 #include "audio/background_audio.h"
 #include "console/console.h"
+#include "console/language.h"
 #include "demo/demo.h"
 #include "frontends/common/command_line.h"
 #include "frontends/common/timed_speaker.h"
@@ -132,13 +133,13 @@ int main(int argc, char** argv) {
          crendox::volume_option(options.volume),
          crendox::demo_option(demo),
          crendox::loop_option(demo),
-         crendox::language_option(language)},
+         crendox::language_option(language, crendox::language_codes())},
         crendox::kWindowKeys};
     if (const auto status = crendox::read_command_line(command_line, std::span(argv, argc).subspan(1),
                                                        std::cout, std::cerr)) {
         return *status;
     }
-    crendox::use_language(language);
+    crendox::choose_language(language.value_or(crendox::kOriginalLanguage));
     const std::string drivers = crendox::video_drivers();
     if (drivers.empty()) {
         const std::string named = crendox::display_named();

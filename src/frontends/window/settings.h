@@ -1,3 +1,4 @@
+// What the window remembers between runs in window.ini, for the window's main and platform.
 #pragma once
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// The SDL window that shows the VGA frame, and SDL itself for the program's length, for the
+// window's platform and main.
 #pragma once
 
 #include <SDL.h>

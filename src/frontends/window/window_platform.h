@@ -1,3 +1,4 @@
+// The window front end's platform on SDL, for the crendox-window program's main.
 #pragma once
 
 #include <SDL.h>

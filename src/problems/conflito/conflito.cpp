@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/language.h"
 #include "console/sound.h"
 #include "console/typewriter.h"
 
@@ -19,13 +20,19 @@ struct KindNames {
 };
 
 constexpr std::array<KindNames, kKinds> kNames{{
-    {"     CAO", "CAO-"},
-    {"     GATO", "GATO-"},
-    {"     PASSARO", "PASSARO-"},
-    {"     MINHOCA", "MINHOCA-"},
+    {pt("     CAO"), pt("CAO-")},
+    {pt("     GATO"), pt("GATO-")},
+    {pt("     PASSARO"), pt("PASSARO-")},
+    {pt("     MINHOCA"), pt("MINHOCA-")},
 }};
 
-[[nodiscard]] const KindNames& names_of(int kind) { return kNames.at(static_cast<std::size_t>(kind - 1)); }
+[[nodiscard]] std::string_view stock_name(int kind) {
+    return tr(kNames.at(static_cast<std::size_t>(kind - 1)).in_stock);
+}
+
+[[nodiscard]] std::string_view queue_name(int kind) {
+    return tr(kNames.at(static_cast<std::size_t>(kind - 1)).in_queue);
+}
 
 [[nodiscard]] int ink_of(int kind) { return kind + 1; }
 
@@ -37,7 +44,7 @@ constexpr int kQueueRow = 15;
 constexpr int kPromptRow = 18;
 constexpr int kHelpRow = 23;
 
-constexpr std::string_view kPrompt = "COLOCAR O ANIMAL NUMERO...";
+constexpr std::string_view kPrompt = pt("COLOCAR O ANIMAL NUMERO...");
 constexpr int kPromptErasure = 28;
 constexpr int kNameErasure = 8;
 
@@ -51,13 +58,27 @@ void write_run(std::uint8_t glyph, std::size_t count) {
 
 // Full blocks under each name and lower half blocks under the blanks between them.
 void draw_base_line() {
-    for (const KindNames& names : kNames) {
-        const std::size_t gap = names.in_stock.find_first_not_of(' ');
+    for (int kind = 1; kind <= kKinds; ++kind) {
+        const std::string_view name = stock_name(kind);
+        const std::size_t gap = name.find_first_not_of(' ');
         write_run(kLowerHalfBlock, gap);
-        write_run(kFullBlock, names.in_stock.size() - gap);
+        write_run(kFullBlock, name.size() - gap);
     }
     write_run(kLowerHalfBlock, 5);
     line_break();
+}
+
+// Where each kind's name begins on the stock rows, which hold the names one after the other.
+std::array<int, kKinds> stock_columns() {
+    std::array<int, kKinds> columns{};
+    std::size_t row_so_far = 0;
+    for (int kind = 1; kind <= kKinds; ++kind) {
+        const std::string_view name = stock_name(kind);
+        columns.at(static_cast<std::size_t>(kind - 1)) =
+            static_cast<int>(row_so_far + name.find_first_not_of(' '));
+        row_so_far += name.size();
+    }
+    return columns;
 }
 
 }  // namespace
@@ -88,28 +109,29 @@ void Conflito::show_conflito_page() {
     clear_screen();
     goto_cell(23, 0);
     set_ink(2);
-    type_line("     > CONFLITO #");
+    type_line(tr("     > CONFLITO #"));
     new_lines(2);
     set_ink(7);
-    type_line("     > Tens caes, gatos, passaros e vermes. #");
-    type_line("       Coloca-os em fila... mas nao os deixes comerem-se. #");
+    type_line(tr("     > Tens caes, gatos, passaros e vermes. #"));
+    type_line(tr("       Coloca-os em fila... mas nao os deixes comerem-se. #"));
     new_lines(1);
-    type_line("     > You have DOGS, CATS, BIRDS and WORMS. #");
-    type_text("       Put them in a queue... But don't let them eat themselfs. #");
+    type_line(tr("     > You have DOGS, CATS, BIRDS and WORMS. #"));
+    type_text(tr("       Put them in a queue... But don't let them eat themselfs. #"));
     new_lines(2);
     set_ink(2);
-    type_text("PRIME UMA TECLA #");
+    type_text(tr("PRIME UMA TECLA #"));
     wait_key();
 }
 
 void Conflito::set_up_queue_scene() {
     state_ = ConflitoState{};
     state_.failed = false;
+    state_.stock_column = stock_columns();
     goto_cell(10, 0);
     for (int row = 0; row < kStockRows; ++row) {
         for (int kind = 1; kind <= kKinds; ++kind) {
             set_ink(ink_of(kind));
-            write(names_of(kind).in_stock);
+            write(stock_name(kind));
         }
         line_break();
     }
@@ -120,7 +142,7 @@ void Conflito::set_up_queue_scene() {
     goto_cell(kHelpRow, 0);
     write_blanks(kScreenColumns);
     goto_cell(kHelpRow, 0);
-    write("   1,2,3,4 - COLOCAR");
+    write(tr("   1,2,3,4 - COLOCAR"));
     set_paper(0);
 }
 
@@ -128,7 +150,7 @@ int Conflito::ask_kind() {
     std::uint8_t key = 0;
     do {
         goto_cell(kPromptRow, 1);
-        write(kPrompt);
+        write(tr(kPrompt));
         key = get_key();
     } while (key < '1' || key > '4');
     goto_cell(kPromptRow, 1);
@@ -167,23 +189,23 @@ void Conflito::draw_queue() {
     for (int place = 1; place <= state_.queue_length; ++place) {
         const int kind = state_.queue_at(place);
         set_ink(ink_of(kind));
-        write(names_of(kind).in_queue);
+        write(queue_name(kind));
         set_ink(7);
     }
 }
 
 void Conflito::show_queue_failure() {
     goto_cell(kPromptRow, 0);
-    write("          -AAAAAAAAAAAAAAGGGGGGGGGGHHHHH!!!!!!!!!!!!");
+    write(tr("          -AAAAAAAAAAAAAAGGGGGGGGGGHHHHH!!!!!!!!!!!!"));
     line_break();
-    write("                         tenta novamente  ");
+    write(tr("                         tenta novamente  "));
     wait_key();
 }
 
 // Written directly, not typed, so its '#' characters show.
 void Conflito::show_queue_success() {
     goto_cell(kPromptRow, 0);
-    write("     #######*****===-- PARABENS! CONSEGUISTE! --===*****#######");
+    write(tr("     #######*****===-- PARABENS! CONSEGUISTE! --===*****#######"));
     victory_tune();
     wait_key();
 }

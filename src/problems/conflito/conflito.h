@@ -1,3 +1,4 @@
+// The animal queue problem (Conflito), for the menu and its tests.
 #pragma once
 
 #include <array>

@@ -16,20 +16,22 @@ constexpr int kQuestionColumn = 1;
 constexpr int kCounterRow = 1;
 constexpr int kHalf = 4;
 
-constexpr std::string_view kFromQuestion = "MOVER DO RECIPIENTE NUMERO...";
-constexpr std::string_view kToQuestion = " PARA O RECIPIENTE NUMERO...";
-constexpr std::string_view kTooManyMoves = "       #######*****===-- DEMASIADOS MOVIMENTOS --===*****#######";
-constexpr std::string_view kNoCreditLeft = "                 nao tens mais credito: tenta novamente  ";
-constexpr std::string_view kTryAgain = "                            tenta novamente  ";
-constexpr std::string_view kSuccess = "        #######*****===-- PARABENS! CONSEGUISTE! --===*****#######";
+constexpr std::string_view kFromQuestion = pt("MOVER DO RECIPIENTE NUMERO...");
+constexpr std::string_view kToQuestion = pt(" PARA O RECIPIENTE NUMERO...");
+constexpr std::string_view kTooManyMoves =
+    pt("       #######*****===-- DEMASIADOS MOVIMENTOS --===*****#######");
+constexpr std::string_view kNoCreditLeft = pt("                 nao tens mais credito: tenta novamente  ");
+constexpr std::string_view kTryAgain = pt("                            tenta novamente  ");
+constexpr std::string_view kSuccess =
+    pt("        #######*****===-- PARABENS! CONSEGUISTE! --===*****#######");
 constexpr std::size_t kQuestionWidth = 34;
 constexpr std::size_t kSecondLineClearing = 33;
 
 void show_too_many_moves(std::string_view second_line) {
     goto_cell(kQuestionRow, 0);
-    write(kTooManyMoves);
+    write(tr(kTooManyMoves));
     line_break();
-    write(second_line);
+    write(tr(second_line));
     wait_key();
 }
 
@@ -37,7 +39,7 @@ void show_too_many_moves(std::string_view second_line) {
 int ask_from_vessel() {
     for (;;) {
         goto_cell(kQuestionRow, kQuestionColumn);
-        write(kFromQuestion);
+        write(tr(kFromQuestion));
         std::uint8_t key = get_key();
         if (key == kEscapeKey) {
             key = '0';
@@ -52,9 +54,9 @@ int ask_from_vessel() {
 int ask_to_vessel(int from_vessel) {
     for (;;) {
         goto_cell(kQuestionRow, kQuestionColumn);
-        write("DE ");
+        write(tr("DE "));
         write_number(from_vessel);
-        write(kToQuestion);
+        write(tr(kToQuestion));
         const std::uint8_t key = get_key();
         if (key >= '1' && key <= '3') {
             return key - '0';
@@ -122,7 +124,7 @@ void Divisao::pour() {
     draw_vessel(state_.from_vessel);
     ++state_.moves;
     goto_cell(kCounterRow, 0);
-    write(kMoveCounterLabel);
+    write(tr(kMoveCounterLabel));
     write_number(state_.moves);
     if (state_.moves > kCreditMoves) {
         show_too_many_moves(kNoCreditLeft);
@@ -140,7 +142,7 @@ void Divisao::check_move_allowance() {
 
 void Divisao::show_divisao_success() {
     goto_cell(kQuestionRow, 0);
-    write(kSuccess);
+    write(tr(kSuccess));
     line_break();
     write(std::string(kSecondLineClearing, ' '));
     line_break();

@@ -1,9 +1,12 @@
+// The whisky pouring problem (Divisao), for the menu and its tests.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
+
+#include "console/language.h"
 
 namespace crendox {
 
@@ -12,7 +15,7 @@ inline constexpr int kMinimumMoves = 7;
 inline constexpr int kAllowedMoves = 8;
 // The counted move after this many ends the attempt, whatever it pours.
 inline constexpr int kCreditMoves = 15;
-inline constexpr std::string_view kMoveCounterLabel = "movimento  actual : ";
+inline constexpr std::string_view kMoveCounterLabel = pt("movimento  actual : ");
 
 // Vessels 1..3 mapped onto array positions; clamped, so no value can leave the table.
 constexpr std::size_t vessel_index(int vessel) {

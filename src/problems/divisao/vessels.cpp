@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/language.h"
 #include "console/typewriter.h"
 #include "problems/divisao/divisao.h"
 
@@ -26,7 +27,7 @@ constexpr int kHelpRow = 23;
 constexpr std::uint8_t kWall = 0xB3;
 constexpr std::string_view kWhisky = "#################";
 constexpr std::string_view kNoWhisky = "                 ";
-constexpr std::string_view kHelp = "   1,2,3 - MOVER    ESC - ABORTAR";
+constexpr std::string_view kHelp = pt("   1,2,3 - MOVER    ESC - ABORTAR");
 static_assert(kWhisky.size() == 17 && kNoWhisky.size() == 17 && kHelp.size() == 33);
 
 std::string bottom_line() { return "\xC0" + std::string(kWhisky.size(), '\xC4') + "\xD9"; }
@@ -39,7 +40,7 @@ void draw_help_bar() {
         write_char(' ');
     }
     goto_cell(kHelpRow, 0);
-    write(kHelp);
+    write(tr(kHelp));
 }
 
 }  // namespace
@@ -56,10 +57,10 @@ void Divisao::set_up_vessels() {
     set_ink(kLightGrey);
     state_.moves = 0;
     goto_cell(0, 0);
-    write("movimentos minimos: ");
+    write(tr("movimentos minimos: "));
     write_number(kMinimumMoves);
     goto_cell(1, 0);
-    write(kMoveCounterLabel);
+    write(tr(kMoveCounterLabel));
     write_number(state_.moves);
     draw_help_bar();
     set_paper(kBlack);
@@ -92,15 +93,15 @@ void Divisao::show_divisao_page() {
     clear_screen();
     goto_cell(23, 0);
     set_ink(kGreen);
-    type_line("     > DIVISAO #");
+    type_line(tr("     > DIVISAO #"));
     new_lines(2);
     set_ink(kLightGrey);
-    type_line("     > Divide o whisky em duas partes iguais. #");
+    type_line(tr("     > Divide o whisky em duas partes iguais. #"));
     new_lines(2);
-    type_line("     > Split the whisky in two equal parts. #");
+    type_line(tr("     > Split the whisky in two equal parts. #"));
     new_lines(2);
     set_ink(kGreen);
-    type_text("PRIME UMA TECLA #");
+    type_text(tr("PRIME UMA TECLA #"));
     wait_key();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/language.h"
 #include "console/sound.h"
 #include "console/typewriter.h"
 
@@ -43,22 +44,27 @@ constexpr std::string_view kBaseUnderPole =
 constexpr std::string_view kBaseBetweenPoles = "\xCD\xCD\xCD\xCD\xCD\xCD\xCD";
 
 constexpr std::array<std::string_view, 10> kLegend{
-    "     > No grande templo de BENARES, na INDIA, debaixo da cupula que  assinala #",
-    "o centro do mundo, existe uma placa de bronze  na qual estao fixas  3 agulhas #",
-    "de diamante  com pouco mais  do que um pe' de altura  e a espessura  do corpo #",
-    "de uma abelha. #",
-    "       Ao criar o mundo, DEUS enfiou, numa destas agulhas, 64 discos de ouro. #",
-    "       ESTA E' A TORRE DE BRAMA! #",
-    "       Dia e noite, os sacerdotes ocupam-se na transferencia dos discos dessa #",
-    "agulha para uma das outras conforme as leis impostas por BRAMA. #",
-    "       Quando a torre tiver assim sido transferida para outra agulha, desfar- #",
-    "-se-a' em po' com o templo e os BRAMANES e sera' chegado O FIM DO MUNDO. #",
+    pt("     > No grande templo de BENARES, na INDIA, debaixo da cupula que  assinala #"),
+    pt("o centro do mundo, existe uma placa de bronze  na qual estao fixas  3 agulhas #"),
+    pt("de diamante  com pouco mais  do que um pe' de altura  e a espessura  do corpo #"),
+    pt("de uma abelha. #"),
+    pt("       Ao criar o mundo, DEUS enfiou, numa destas agulhas, 64 discos de ouro. #"),
+    pt("       ESTA E' A TORRE DE BRAMA! #"),
+    pt("       Dia e noite, os sacerdotes ocupam-se na transferencia dos discos dessa #"),
+    pt("agulha para uma das outras conforme as leis impostas por BRAMA. #"),
+    pt("       Quando a torre tiver assim sido transferida para outra agulha, desfar- #"),
+    pt("-se-a' em po' com o templo e os BRAMANES e sera' chegado O FIM DO MUNDO. #"),
 };
 
 constexpr std::string_view kTooManyMoves =
-    "        #######*****===-- DEMASIADOS MOVIMENTOS --===*****#######";
-constexpr std::string_view kTooFewDiscs = "        #######*****===-- DISCOS INSUFICIENTES --===*****#######";
-constexpr std::string_view kTryAgain = "tenta novamente  ";
+    pt("        #######*****===-- DEMASIADOS MOVIMENTOS --===*****#######");
+constexpr std::string_view kTooFewDiscs =
+    pt("        #######*****===-- DISCOS INSUFICIENTES --===*****#######");
+// The words stand one column further right after the running limit than after the judgement.
+constexpr std::string_view kTryAgainAtTheLimit = pt("                             tenta novamente  ");
+constexpr std::string_view kTryAgain = pt("                            tenta novamente  ");
+constexpr std::string_view kMinimumLabel = pt("movimentos minimos: ");
+constexpr std::string_view kCountLabel = pt("movimento  actual : ");
 
 // Puts `sound_on` to a page's own setting and back, also when the break key leaves the page early.
 class SoundSwitchedFor {
@@ -83,12 +89,11 @@ void write_blanks(int count) {
 }
 
 // An outcome banner on row 16 and its "tenta novamente" line below.
-void show_try_again(std::string_view banner, int blanks) {
+void show_try_again(std::string_view banner, std::string_view try_again) {
     goto_cell(kPromptRow, 0);
-    write(banner);
+    write(tr(banner));
     line_break();
-    write_blanks(blanks);
-    write(kTryAgain);
+    write(tr(try_again));
 }
 
 }  // namespace
@@ -127,12 +132,12 @@ int Hanoi::top_disc(int pole) const { return state_.pole_discs[pole][state_.pole
 
 void Hanoi::ask_disc_count() {
     goto_cell(18, 1);
-    write("para passar este problema, o numero de discos deve ser pelo menos ");
+    write(tr("para passar este problema, o numero de discos deve ser pelo menos "));
     write_number(kFewestDiscsToPass);
     std::uint8_t key = 0;
     do {
         goto_cell(17, 1);
-        write("NUMERO DE DISCOS = ");
+        write(tr("NUMERO DE DISCOS = "));
         key = get_key();
     } while (key < '0' || key > '9');
     state_.disc_count = key == '0' ? kLevelCount : key - '0';
@@ -157,7 +162,7 @@ void Hanoi::ask_move() {
     std::uint8_t key = 0;
     do {
         goto_cell(kPromptRow, 1);
-        write("MOVER DA PILHA NUMERO...");
+        write(tr("MOVER DA PILHA NUMERO..."));
         key = get_key();
         if (key == kEscapeKey) {
             key = '0';
@@ -170,9 +175,9 @@ void Hanoi::ask_move() {
     if (!state_.retry) {
         do {
             goto_cell(kPromptRow, 1);
-            write("DE ");
+            write(tr("DE "));
             write_number(state_.move_from);
-            write(" PARA A PILHA NUMERO...");
+            write(tr(" PARA A PILHA NUMERO..."));
             key = get_key();
         } while (key < '1' || key > '3');
         state_.move_to = key - '0';
@@ -205,7 +210,7 @@ void Hanoi::perform_move() {
     state_.move_count += 1;
     show_move_count();
     if (state_.move_count > whole_power_of_two(state_.disc_count + 1)) {
-        show_try_again(kTooManyMoves, 29);
+        show_try_again(kTooManyMoves, kTryAgainAtTheLimit);
         wait_key();
         state_.retry = true;
     }
@@ -217,14 +222,14 @@ void Hanoi::judge_tower() {
         return;
     }
     state_.retry = true;
-    show_try_again(too_few_discs ? kTooFewDiscs : kTooManyMoves, 28);
+    show_try_again(too_few_discs ? kTooFewDiscs : kTooManyMoves, kTryAgain);
     wait_key();
     wait_key();
 }
 
 void Hanoi::show_hanoi_success() {
     goto_cell(kPromptRow, 0);
-    write("              #######*****===-- PARABENS! --===*****#######");
+    write(tr("              #######*****===-- PARABENS! --===*****#######"));
     line_break();
     write_blanks(31);
     line_break();
@@ -238,15 +243,15 @@ void Hanoi::show_hanoi_legend() const {
     clear_screen();
     goto_cell(23, 0);
     set_ink(2);
-    type_line("     > HANOI #");
+    type_line(tr("     > HANOI #"));
     new_lines(2);
     set_ink(7);
     for (const std::string_view line : kLegend) {
-        type_line(line);
+        type_line(tr(line));
     }
     new_lines(1);
     set_ink(7);
-    type_line("     > Move the discs to another pole. #");
+    type_line(tr("     > Move the discs to another pole. #"));
     new_lines(9);
     set_ink(2);
 }
@@ -261,17 +266,17 @@ void Hanoi::draw_hanoi_scene() const {
     write(kBaseUnderPole);
     set_ink(kTextInk);
     goto_cell(0, 0);
-    write("movimentos minimos: ");
+    write(tr(kMinimumLabel));
     write_number(whole_power_of_two(state_.disc_count) - 1);
     goto_cell(1, 0);
-    write("movimento  actual : ");
+    write(tr(kCountLabel));
     write_number(state_.move_count);
     set_ink(2);
     set_paper(1);
     goto_cell(23, 0);
     write_blanks(80);
     goto_cell(23, 0);
-    write("   1,2,3 - MOVER    ESC - ABORTAR");
+    write(tr("   1,2,3 - MOVER    ESC - ABORTAR"));
     set_paper(0);
 }
 
@@ -317,7 +322,7 @@ void Hanoi::animate_move() const {
 
 void Hanoi::show_move_count() const {
     goto_cell(1, 0);
-    write("movimento  actual : ");
+    write(tr(kCountLabel));
     write_number(state_.move_count);
 }
 

@@ -1,3 +1,4 @@
+// The towers problem (Hanoi), for the menu and its tests.
 #pragma once
 
 #include <array>

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/language.h"
 #include "console/sound.h"
 #include "console/typewriter.h"
 
@@ -19,6 +20,8 @@ constexpr std::uint8_t kLeft = 'O';
 constexpr std::uint8_t kRight = 'P';
 constexpr std::uint8_t kLastCapital = 'Z';
 constexpr std::uint8_t kCaseOffset = 32;
+// What a key the board does not take reads as.
+constexpr std::uint8_t kNoBoardKey = 0;
 
 constexpr char kEmptyCell = ' ';
 constexpr char kBigSquare = '1';
@@ -72,8 +75,27 @@ void draw_edge(int row, const PieceRect& piece, std::uint8_t left_corner, std::u
     write_char(right_corner);
 }
 
-bool is_board_key(std::uint8_t key) {
-    return key == kAbandon || key == kGrab || key == kUp || key == kDown || key == kLeft || key == kRight;
+bool is_direction(std::uint8_t key) { return key == kUp || key == kDown || key == kLeft || key == kRight; }
+
+bool is_board_key(std::uint8_t key) { return key == kAbandon || key == kGrab || is_direction(key); }
+
+// In the original the letters D, C, O, P move as the arrows do, being the codes the arrows read
+// as, and so does every extended key whose code reads as a board key (F9, F10, End, Alt+D...).
+// In a translation those letters say nothing of their direction (D is Up), so only the arrows
+// move, and only typed keys grab or abandon.
+std::uint8_t board_key_of(const KeyPress& press) {
+    std::uint8_t key = press.key;
+    if (key > kLastCapital) {
+        key -= kCaseOffset;
+    }
+    if (key == kEscapeKey) {
+        key = kAbandon;
+    }
+    const bool translated = active_language() != kOriginalLanguage;
+    if (translated && (press.extended ? !press.arrow : is_direction(key))) {
+        return kNoBoardKey;
+    }
+    return key;
 }
 
 }  // namespace
@@ -118,13 +140,7 @@ void Transporte::read_board_key() {
     std::uint8_t key = 0;
     do {
         place_board_cursor();
-        key = get_key();
-        if (key > kLastCapital) {
-            key -= kCaseOffset;
-        }
-        if (key == kEscapeKey) {
-            key = kAbandon;
-        }
+        key = board_key_of(get_key_press());
     } while (!is_board_key(key));
     state_.key = key;
 }
@@ -264,9 +280,9 @@ void Transporte::check_move_count() {
 
 void Transporte::show_too_many_moves() {
     goto_cell(21, 19);
-    write("###**=- DEMASIADOS MOVIMENTOS -=**###");
+    write(tr("###**=- DEMASIADOS MOVIMENTOS -=**###"));
     goto_cell(22, 19);
-    write("                   tenta novamente   ");
+    write(tr("                   tenta novamente   "));
     goto_cell(23, 19);
     write_repeated(' ', 25);
     wait_key();
@@ -274,7 +290,7 @@ void Transporte::show_too_many_moves() {
 
 void Transporte::show_transporte_success() {
     goto_cell(21, 19);
-    write("###**=- CONSEGUISTE! PARABENS! -=**###");
+    write(tr("###**=- CONSEGUISTE! PARABENS! -=**###"));
     goto_cell(22, 19);
     write_repeated(' ', 38);
     goto_cell(23, 19);
@@ -287,32 +303,32 @@ void Transporte::show_transporte_page() {
     clear_screen();
     goto_cell(23, 0);
     set_ink(2);
-    type_line("     > TRANSPORTE #");
+    type_line(tr("     > TRANSPORTE #"));
     new_lines(2);
     set_ink(7);
-    type_line("     > Transporta o quadrado grande para a parte inferior direita. #");
+    type_line(tr("     > Transporta o quadrado grande para a parte inferior direita. #"));
     new_lines(1);
-    type_line("     > Move the big square from bottom-left to bottom-right. #");
+    type_line(tr("     > Move the big square from bottom-left to bottom-right. #"));
     new_lines(2);
     set_ink(2);
-    type_text("PRIME UMA TECLA #");
+    type_text(tr("PRIME UMA TECLA #"));
     wait_key();
 }
 
 void Transporte::draw_board_screen() const {
     clear_screen();
     goto_cell(0, 0);
-    write("movimento  actual = ");
+    write(tr("movimento  actual = "));
     write_number(state_.moves);
     goto_cell(1, 0);
-    write("movimentos minimos= ");
+    write(tr("movimentos minimos= "));
     write_number(kFewestMoves);
     set_ink(2);
     set_paper(1);
     goto_cell(23, 0);
     write_repeated(' ', 80);
     goto_cell(23, 0);
-    write("   \x11,\x10,\x1E,\x1F - MOVER    SPACE - AGARRAR    ESC - ABORTAR");
+    write(tr("   \x11,\x10,\x1E,\x1F - MOVER    SPACE - AGARRAR    ESC - ABORTAR"));
     set_paper(0);
     set_ink(kTextInk);
     for (int piece = 1; piece <= kPieceCount; ++piece) {
@@ -362,7 +378,7 @@ void Transporte::erase_piece(int piece) const {
 
 void Transporte::show_move_count() const {
     goto_cell(0, 0);
-    write("movimento  actual : ");
+    write(tr("movimento  actual : "));
     write_number(state_.moves);
 }
 

@@ -1,3 +1,4 @@
+// The sliding-block problem (Transporte), for the menu and its tests.
 #pragma once
 
 #include <array>

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/language.h"
 #include "console/typewriter.h"
 #include "problems/travessia/travessia.h"
 
@@ -24,8 +25,7 @@ constexpr int kBlack = 0;
 constexpr int kBlue = 1;
 
 constexpr char kShade = '\xB2';
-constexpr std::array<std::string_view, kAnimals> kLabels{"RATO", "GATO", "CAO "};
-constexpr std::array<char, kAnimals> kBoatLetters{'R', 'G', 'C'};
+constexpr std::array<std::string_view, kAnimals> kLabels{pt("RATO"), pt("GATO"), pt("CAO ")};
 
 // The bank digits stand under the blank of "- -" and under each animal's label.
 constexpr std::string_view kLeftBankWithDigits =
@@ -41,7 +41,7 @@ constexpr std::string_view kRightBankWithDigits =
     "2\xB2\xB2\xB2\xB2"
     "3\xB2\xB2\xB2";
 constexpr std::string_view kWaterStrip = "ssssssssssssssssssssssssssssssssssss";
-constexpr std::string_view kLegend = "   1,2,3 - COLOCAR/RETIRAR    SPACE - ATRAVESSAR";
+constexpr std::string_view kLegend = pt("   1,2,3 - COLOCAR/RETIRAR    SPACE - ATRAVESSAR");
 static_assert(kLeftBankWithDigits.size() == 22 && kRightBankWithDigits.size() == 21);
 static_assert(kWaterStrip.size() == 36 && kLegend.size() == 48);
 
@@ -55,7 +55,7 @@ void write_line(std::string_view text) {
 std::string bank_labels(const Place& bank) {
     std::string labels = "- -";
     for (std::size_t slot = 0; slot < kAnimals; ++slot) {
-        labels += bank[slot] == kPresent ? kLabels[slot] : std::string_view("    ");
+        labels += bank[slot] == kPresent ? tr(kLabels[slot]) : std::string_view("    ");
         labels += '-';
     }
     return labels;
@@ -64,7 +64,7 @@ std::string bank_labels(const Place& bank) {
 std::string boat_picture(const Place& boat) {
     std::string letters;
     for (std::size_t slot = 0; slot < kAnimals; ++slot) {
-        letters += boat[slot] == kPresent ? kBoatLetters[slot] : ' ';
+        letters += boat[slot] == kPresent ? animal_letter(static_cast<int>(slot) + kMouse) : ' ';
     }
     return std::string(" \\__") + letters[0] + '_' + letters[1] + '_' + letters[2] + "__/ ";
 }
@@ -96,7 +96,7 @@ void draw_legend() {
     goto_cell(kLegendRow, 0);
     write(std::string(kBankWidth, ' '));
     goto_cell(kLegendRow, 0);
-    write(kLegend);
+    write(tr(kLegend));
 }
 
 }  // namespace
@@ -140,17 +140,19 @@ void Travessia::show_travessia_page() {
     goto_cell(23, 0);
     new_lines(24);
     set_ink(kGreen);
-    type_line(">TRAVESSIA#");
+    type_line(tr(">TRAVESSIA#"));
     new_lines(2);
     set_ink(kLightGrey);
+    // The empty lines are no text to translate.
     for (const std::string_view line :
-         {">TENS UM RATO, UM GATO E UM CAO. #", " TRANSPORTA-OS PARA A OUTRA MARGEM... #",
-          " MAS NAO OS DEIXES COMEREM-SE UNS AOS OUTROS. #", "#", ">YOU HAVE A MOUSE, A CAT AND A DOG... #",
-          " CROSS THE RIVER... BUT DON'T LET THEM EAT THENSELFS. #", "#"}) {
-        type_line(line);
+         {pt(">TENS UM RATO, UM GATO E UM CAO. #"), pt(" TRANSPORTA-OS PARA A OUTRA MARGEM... #"),
+          pt(" MAS NAO OS DEIXES COMEREM-SE UNS AOS OUTROS. #"), std::string_view("#"),
+          pt(">YOU HAVE A MOUSE, A CAT AND A DOG... #"),
+          pt(" CROSS THE RIVER... BUT DON'T LET THEM EAT THENSELFS. #"), std::string_view("#")}) {
+        type_line(tr(line));
     }
     set_ink(kGreen);
-    type_text("PRIME UMA TECLA #");
+    type_text(tr("PRIME UMA TECLA #"));
     wait_key();
     clear_screen();
     set_ink(kLightGrey);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/language.h"
 #include "console/sound.h"
 
 namespace crendox {
@@ -12,12 +13,14 @@ namespace {
 
 constexpr int kDialogRow = 9;
 constexpr int kQuestionColumn = 5;
+// What an extended key reads as where it names nothing.
+constexpr char kNoAnimal = '\0';
 
-constexpr std::string_view kUnloadQuestion = "QUE TIRO DO BARCO ?   ";
-constexpr std::string_view kLoadQuestion = "QUE PONHO NO BARCO ?  ";
-constexpr std::string_view kSuccessMessage = "PARABENS!!     PRIME UMA TECLA ";
-constexpr std::string_view kOverloadMessage = "PESO A MAIS!   TENTA OUTRA VEZ.     PRIME UMA TECLA ";
-constexpr std::string_view kEatenMessage = "NHAM! NHAM! NHAM!    PRIME UMA TECLA ";
+constexpr std::string_view kUnloadQuestion = pt("QUE TIRO DO BARCO ?   ");
+constexpr std::string_view kLoadQuestion = pt("QUE PONHO NO BARCO ?  ");
+constexpr std::string_view kSuccessMessage = pt("PARABENS!!     PRIME UMA TECLA ");
+constexpr std::string_view kOverloadMessage = pt("PESO A MAIS!   TENTA OUTRA VEZ.     PRIME UMA TECLA ");
+constexpr std::string_view kEatenMessage = pt("NHAM! NHAM! NHAM!    PRIME UMA TECLA ");
 static_assert(kUnloadQuestion.size() == 22 && kLoadQuestion.size() == 22);
 static_assert(kSuccessMessage.size() == 31 && kOverloadMessage.size() == 52 && kEatenMessage.size() == 37);
 
@@ -31,12 +34,15 @@ std::optional<int> animal_named(char key) {
 
 bool names_animal(char key) { return animal_named(key).has_value(); }
 
+// The capital letter, or its small one.
+bool is_letter_key(char key, char letter) { return key == letter || key == letter + ('a' - 'A'); }
+
 // The cat alone with the mouse, or alone with the dog.
 bool is_eaten(std::string_view place) { return place == " XX" || place == "XX "; }
 
 void show_outcome(std::string_view message) {
     goto_cell(kDialogRow, 0);
-    write(message);
+    write(tr(message));
 }
 
 }  // namespace
@@ -72,30 +78,41 @@ void Travessia::boat_dialog() {
     char key = '1';
     while (!state_.is_empty(kBoat) && names_animal(key)) {
         goto_cell(kDialogRow, kQuestionColumn);
-        write(kUnloadQuestion);
+        write(tr(kUnloadQuestion));
         key = read_animal_key();
         take_out_of_boat(key);
     }
     key = '1';
     while (!state_.is_empty(state_.boat_side) && names_animal(key)) {
         goto_cell(kDialogRow, kQuestionColumn);
-        write(kLoadQuestion);
+        write(tr(kLoadQuestion));
         key = read_animal_key();
         put_in_boat(key);
     }
 }
 
-char Travessia::read_animal_key() {
-    const auto key = static_cast<char>(get_key());
-    switch (key) {
-        case 'r':
-        case 'R': return '1';
-        case 'g':
-        case 'G': return '2';
-        case 'c':
-        case 'C': return '3';
-        default: return key;
+char animal_letter(int animal) {
+    switch (animal) {
+        case kMouse: return tr("mouse key", "R").front();
+        case kCat: return tr("cat key", "G").front();
+        default: return tr("dog key", "C").front();
     }
+}
+
+// In the original an extended key names the animal whose letter or digit its code reads as
+// (the Down arrow reads 'C', the dog); in a translation only typed keys name animals.
+char Travessia::read_animal_key() {
+    const KeyPress press = get_key_press();
+    if (press.extended && active_language() != kOriginalLanguage) {
+        return kNoAnimal;
+    }
+    const auto key = static_cast<char>(press.key);
+    for (int animal = kMouse; animal <= kAnimals; ++animal) {
+        if (is_letter_key(key, animal_letter(animal))) {
+            return static_cast<char>('0' + animal);
+        }
+    }
+    return key;
 }
 
 void Travessia::take_out_of_boat(char key) { move_animal(key, kBoat, state_.boat_side); }

@@ -1,3 +1,4 @@
+// The river crossing problem (Travessia), for the menu and its tests.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +18,10 @@ inline constexpr int kMouse = 1;
 inline constexpr int kCat = 2;
 inline constexpr int kDog = 3;
 inline constexpr int kAnimals = 3;
+
+// The letter that names an animal, in either case, and stands for it in the boat: R, G, C in
+// the original, the first letter of its label.
+[[nodiscard]] char animal_letter(int animal);
 
 inline constexpr char kPresent = 'X';
 inline constexpr char kAbsent = ' ';
@@ -54,6 +59,7 @@ public:
 
     void reset_crossing();
     void boat_dialog();
+    // The digit of the animal a key names, else the key itself.
     [[nodiscard]] static char read_animal_key();
     // Keys other than '1' to '3' change nothing.
     void take_out_of_boat(char key);

@@ -1,3 +1,4 @@
+// crendox in a pane of its own tmux server, as a player or a shell would meet it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <string>
 #include <vector>
 
-// crendox in a pane of its own tmux server, as a player or a shell would meet it.
 namespace crendox::pane {
 
 // Generous, for a busy machine: the tests poll until what they expect shows, and never time it.

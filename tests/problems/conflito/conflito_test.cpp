@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/sound.h"
+#include "support/language_checks.h"
 #include "support/screen_checks.h"
 #include "testing/scripted_platform.h"
 
@@ -37,20 +41,22 @@ bool play(Conflito& conflito) {
 }
 
 // How many names of each kind the stock rows still show at the kind's column.
-std::array<int, kKinds> shown_stock(const ScriptedPlatform& platform) {
-    constexpr std::array<int, kKinds> kColumns{5, 13, 22, 34};
+std::array<int, kKinds> shown_stock(const ScriptedPlatform& platform,
+                                    const std::array<int, kKinds>& columns = {5, 13, 22, 34}) {
     std::array<int, kKinds> shown{};
     for (std::size_t kind = 0; kind < shown.size(); ++kind) {
         for (int row = 10; row <= 12; ++row) {
-            shown.at(kind) += platform.buffer().cell(row, kColumns.at(kind)).glyph != ' ' ? 1 : 0;
+            shown.at(kind) += platform.buffer().cell(row, columns.at(kind)).glyph != ' ' ? 1 : 0;
         }
     }
     return shown;
 }
 
-std::string base_line() {
+// Full blocks under the names, of the lengths given, and lower half blocks under the five blanks
+// before each and after the last.
+std::string base_line(std::initializer_list<int> name_lengths = {3, 4, 7, 7}) {
     std::string line;
-    for (const int full : {3, 4, 7, 7}) {
+    for (const int full : name_lengths) {
         line += std::string(5, '\xDC') + std::string(static_cast<std::size_t>(full), '\xDB');
     }
     return line + std::string(5, '\xDC');
@@ -291,6 +297,129 @@ TEST(Conflito, WithColoursOffEveryScreenIsLightGreyOnBlack) {
     EXPECT_TRUE(play(conflito));
     EXPECT_GT(screens, 0);
     EXPECT_EQ(platform.row(23), "   1,2,3,4 - COLOCAR");
+}
+
+using EnglishConflito = support::InEnglish;
+
+const std::string kEnglishStockRow = "     DOG     CAT     BIRD     WORM";
+const std::string kEnglishPrompt = " PLACE ANIMAL NUMBER...";
+const std::string kEnglishTryAgain = "                         have another go";
+const std::string kEnglishSuccess = "     #######*****===-- WELL DONE! YOU DID IT! --===*****#######";
+
+std::string english_base_line() { return base_line({3, 3, 4, 4}); }
+
+TEST_F(EnglishConflito, PageSaysWhatThePortugueseSaysAndWhichKeysPlay) {
+    const std::vector<std::string> typed{
+        "     > CONFLICT #",
+        "     > You've got dogs, cats, birds and worms. #",
+        "       Line them up... but don't let them eat each other. #",
+        "     > Keys 1, 2, 3 and 4 queue up a DOG, CAT, BIRD or WORM, #",
+        "       one at a time, all twelve. #",
+        "PRESS A KEY #",
+    };
+    ScriptedPlatform platform;
+    platform.attach();
+    std::string letters;
+    support::gather_letters_before_word_beeps(platform, letters);
+    Conflito conflito;
+    EXPECT_FALSE(play(conflito));
+    EXPECT_EQ(platform.rows(), screen_with({
+                                   {15, "     > CONFLICT"},
+                                   {18, "     > You've got dogs, cats, birds and worms."},
+                                   {19, "       Line them up... but don't let them eat each other."},
+                                   {21, "     > Keys 1, 2, 3 and 4 queue up a DOG, CAT, BIRD or WORM,"},
+                                   {22, "       one at a time, all twelve."},
+                                   {24, "PRESS A KEY"},
+                               }));
+    EXPECT_EQ(platform.buffer().cursor_column(), 12);
+    int ends = 0;
+    for (const std::string& text : typed) {
+        ends += support::word_ends(text);
+    }
+    EXPECT_EQ(letters.size(), static_cast<std::size_t>(ends));
+    EXPECT_TRUE(std::ranges::all_of(letters, [](char ch) {
+        return std::isalpha(static_cast<unsigned char>(ch)) != 0;
+    })) << letters;
+    // As many words as the Portuguese page, so as long to type.
+    EXPECT_EQ(platform.now_ms(), 100 * ends + 100);
+    EXPECT_EQ(platform.now_ms(), 3900 + 100);
+}
+
+TEST_F(EnglishConflito, StockRowsNameTheAnimalsInEnglishWithTheBlocksUnderTheNames) {
+    ScriptedPlatform platform(" 14");
+    platform.attach();
+    Conflito conflito;
+    EXPECT_FALSE(play(conflito));
+    EXPECT_EQ(platform.rows(), screen_with({
+                                   {10, "             CAT     BIRD"},
+                                   {11, kEnglishStockRow},
+                                   {12, kEnglishStockRow},
+                                   {13, english_base_line()},
+                                   {15, "DOG-WORM-"},
+                                   {18, kEnglishPrompt},
+                                   {23, "   1,2,3,4 - PLACE"},
+                               }));
+    EXPECT_EQ(conflito.state().stock_column, (std::array<int, kKinds>{5, 13, 21, 30}));
+    for (const auto& [column, ink] : std::map<int, int>{{5, 2}, {13, 3}, {21, 4}, {30, 5}}) {
+        EXPECT_EQ(platform.buffer().cell(12, column).ink, ink) << column;
+    }
+    EXPECT_EQ(platform.buffer().cell(15, 4).ink, 5);
+}
+
+struct EnglishEnding {
+    std::string keys;
+    std::string queue;
+    std::string message;
+    std::string below;
+};
+
+// The queue is won and lost on the same digits as in Portuguese.
+TEST_F(EnglishConflito, IsWonAndLostOnTheSameKeys) {
+    const std::vector<EnglishEnding> cases{
+        {"11", "DOG-DOG-", kFailure, kEnglishTryAgain},
+        {"32", "BIRD-CAT-", kFailure, kEnglishTryAgain},
+        {"1313134", "DOG-BIRD-DOG-BIRD-DOG-BIRD-WORM-", kFailure, kEnglishTryAgain},
+        {"131314242423", "DOG-BIRD-DOG-BIRD-DOG-WORM-CAT-WORM-CAT-WORM-CAT-BIRD-", kFailure,
+         kEnglishTryAgain},
+        {kWinningKeys, "BIRD-DOG-BIRD-DOG-BIRD-DOG-WORM-CAT-WORM-CAT-WORM-CAT-", kEnglishSuccess, ""},
+    };
+    for (const auto& [keys, queue, message, below] : cases) {
+        ScriptedPlatform platform(" " + keys);
+        platform.attach();
+        Conflito conflito;
+        EXPECT_FALSE(play(conflito)) << keys;
+        EXPECT_EQ(platform.row(15), queue) << keys;
+        EXPECT_EQ(platform.row(18), message) << keys;
+        EXPECT_EQ(platform.row(19), below) << keys;
+        EXPECT_EQ(shown_stock(platform, conflito.state().stock_column), conflito.state().stock) << keys;
+    }
+    ScriptedPlatform won(" " + kWinningKeys + " ");
+    won.attach();
+    Conflito conflito;
+    EXPECT_TRUE(play(conflito));
+}
+
+// The instruction page, a loss, the page again and a win: each English page as the Portuguese,
+// but for the blue line under the stock, which follows the names.
+TEST(ConflitoInEnglish, KeepsThePortugueseLayoutAtEveryKey) {
+    const std::string keys = " 11  " + kWinningKeys + " ";
+    const std::vector<ScreenBuffer> portuguese = support::pages_at_each_key("pt", keys, play_conflito);
+    const std::vector<ScreenBuffer> english = support::pages_at_each_key("en", keys, play_conflito);
+    constexpr int kBaseRow = 13;
+    for (std::size_t i = 0; i < portuguese.size(); ++i) {
+        if (portuguese[i].row_text(kBaseRow) == base_line()) {
+            EXPECT_EQ(english[i].row_text(kBaseRow), english_base_line()) << i;
+        }
+        std::array<ScreenBuffer, 2> without_base{portuguese[i], english[i]};
+        for (ScreenBuffer& page : without_base) {
+            const int row = page.cursor_row();
+            const int column = page.cursor_column();
+            page.move_cursor(1, kBaseRow + 1);
+            page.write(std::string(kScreenColumns, ' '));
+            page.move_cursor(column + 1, row + 1);
+        }
+        support::expect_same_layout(without_base[0], without_base[1], "the page at key " + std::to_string(i));
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "console/console.h"
 #include "demo/solutions.h"
 #include "shell/program.h"
+#include "support/language_checks.h"
 #include "testing/playthrough.h"
 #include "testing/scripted_platform.h"
 
@@ -103,16 +105,7 @@ int count_hz(const ScriptedPlatform& platform, int hz, std::int64_t from_ms = 0)
                       [&](const SpeakerEvent& e) { return e.hz == hz && e.time_ms >= from_ms; }));
 }
 
-// Word ends the typewriter beeps at: a letter followed by anything else within the marked part.
-int word_ends(std::string_view text) {
-    const auto is_letter = [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); };
-    const std::string_view marked = text.substr(0, text.find('#'));
-    int ends = 0;
-    for (std::size_t i = 1; i < marked.size(); ++i) {
-        ends += is_letter(marked[i - 1]) && !is_letter(marked[i]) ? 1 : 0;
-    }
-    return ends;
-}
+using support::word_ends;
 
 int legend_word_ends() {
     int ends = word_ends("     > HANOI #") + word_ends("     > Move the discs to another pole. #");
@@ -529,6 +522,104 @@ TEST(HanoiLegend, TheBreakKeyDuringASilentPageLeavesTheSoundOn) {
 // The playthroughs of the other tests move the least number of discs that passes, optimally.
 TEST(HanoiProgram, ThePlaythroughsSolutionIsTheOptimalOneForSixDiscs) {
     EXPECT_EQ(kHanoiSolution, "6" + optimal_moves(6, 2) + " ");
+}
+
+using EnglishHanoi = support::InEnglish;
+
+const std::array<std::string_view, 10> kEnglishLegend{
+    "     > In the great temple of BENARES, in INDIA, beneath the dome which marks #",
+    "the centre of the world,  there stands  a bronze plate  that holds  3 diamond #",
+    "needles,  each slightly more than a foot in height  and as thick as  the body #",
+    "of a bee. #",
+    "       At the Creation, GOD slid  64 golden discs  onto one of these needles. #",
+    "       THIS IS THE TOWER OF BRAHMA! #",
+    "       Day and night, the priests busy  themselves moving the discs from that #",
+    "needle to one of the others, according to the laws of BRAHMA. #",
+    "       When the tower has thus been moved  to another needle, it will crumble #",
+    "to dust, temple, BRAHMINS and all, and THE END OF THE WORLD will have come. #",
+};
+
+TEST_F(EnglishHanoi, LegendTellsTheStoryInEnglishAndAsksForTheDiscs) {
+    HanoiRun run("");
+    std::string letters;
+    support::gather_letters_before_word_beeps(run.platform, letters);
+    EXPECT_FALSE(run.play());
+    EXPECT_EQ(run.row(0), "     > HANOI");
+    int ends = word_ends("     > HANOI #") + word_ends("     > Move the discs to another pole. #");
+    for (int line = 0; line < 10; ++line) {
+        const std::string_view text = kEnglishLegend[static_cast<std::size_t>(line)];
+        EXPECT_EQ(run.row(3 + line), text.substr(0, text.size() - 2)) << line;
+        ends += word_ends(text);
+    }
+    EXPECT_EQ(run.row(14), "     > Move the discs to another pole.");
+    EXPECT_EQ(run.row(17), " NUMBER OF DISCS =");
+    EXPECT_EQ(run.row(18), " to pass this problem, the number of discs must be at least 6");
+    EXPECT_EQ(run.screen().cursor_column(), 19);
+    EXPECT_EQ(letters.size(), static_cast<std::size_t>(ends));
+    EXPECT_TRUE(std::ranges::all_of(letters, [](char ch) {
+        return std::isalpha(static_cast<unsigned char>(ch)) != 0;
+    })) << letters;
+    // As many words as the Portuguese page, so as long to type.
+    EXPECT_EQ(ends, legend_word_ends());
+    EXPECT_EQ(run.platform.now_ms(), 100 * ends);
+}
+
+TEST_F(EnglishHanoi, MovesAreAskedForInEnglishOnTheSameDigits) {
+    HanoiRun first("6");
+    EXPECT_FALSE(first.play());
+    EXPECT_EQ(first.row(0), "minimum moves: 63");
+    EXPECT_EQ(first.row(1), "moves so far : 0");
+    EXPECT_EQ(first.row(16), " MOVE FROM POLE NUMBER...");
+    EXPECT_EQ(first.row(23), "   1,2,3 - MOVE     ESC - ABORT");
+    HanoiRun second("61");
+    EXPECT_FALSE(second.play());
+    EXPECT_EQ(second.row(16), " MOVE FROM 1 TO POLE NUMBER...");
+    HanoiRun moved("613");
+    EXPECT_FALSE(moved.play());
+    EXPECT_EQ(moved.row(1), "moves so far : 1");
+    EXPECT_EQ(moved.hanoi.state().pole_height, (std::array<int, 4>{0, 5, 0, 1}));
+    HanoiRun abandoned(
+        "61\x1b"
+        "3\x1b");
+    EXPECT_FALSE(abandoned.play());
+    EXPECT_EQ(abandoned.row(17), " NUMBER OF DISCS =");
+}
+
+TEST_F(EnglishHanoi, IsPassedAndLostAsInPortuguese) {
+    struct Case {
+        std::string keys;
+        std::string banner;
+        std::string below;
+        std::size_t prompt_beeps;  // of the keys pressed and the one awaited
+    };
+    const std::string too_many = "           #######*****===-- TOO MANY MOVES --===*****#######";
+    const std::vector<Case> cases{
+        {"6" + optimal_moves(6, 2), "              #######*****===-- WELL DONE! --===*****#######", "", 1},
+        {"112 ", "           #######*****===-- TOO FEW DISCS --===*****#######",
+         std::string(28, ' ') + "have another go", 2},
+        {"6" + one_move_too_many(6) + " ", too_many, std::string(28, ' ') + "have another go", 2},
+        {"2" + toggles(9), too_many, std::string(29, ' ') + "have another go", 1},
+    };
+    for (const auto& [keys, banner, below, prompt_beeps] : cases) {
+        SCOPED_TRACE(keys.substr(0, 12));
+        HanoiRun run(keys);
+        EXPECT_FALSE(run.play());
+        EXPECT_EQ(run.row(16), banner);
+        EXPECT_EQ(run.row(17), below);
+        EXPECT_TRUE(ends_with_prompt_beeps(run.platform, prompt_beeps));
+    }
+    HanoiRun passed(std::string(kHanoiSolution) + " ");
+    EXPECT_TRUE(passed.play());
+}
+
+// The legend, a move, an abandon, a tower of one disc too few, the running limit with two
+// discs and the pass with six: every English page as the Portuguese, drawings cell for cell.
+TEST(HanoiInEnglish, KeepsThePortugueseLayoutAtEveryKey) {
+    const std::string keys =
+        "613\x1b"
+        "112  2" +
+        toggles(9) + " " + std::string(kHanoiSolution);
+    support::expect_same_pages(keys, keys, play_hanoi);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+// An independent model of the sliding-block board for the tests: a breadth-first search over
+// it, and the keys that play a list of slides through the dialog.
 #pragma once
 
 #include <array>
@@ -5,8 +7,6 @@
 #include <string>
 #include <vector>
 
-// An independent model of the sliding-block board for the tests: a breadth-first search over
-// it, and the keys that play a list of slides through the dialog.
 namespace crendox::board_search {
 
 // The 4 x 5 board in reading order: a piece digit '1' to '9' or a blank per cell.

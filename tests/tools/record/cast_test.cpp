@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/colours.h"
 #include "frontends/common/cp437.h"
+#include "frontends/common/terminal_colours.h"
 #include "record.h"
 
 namespace crendox {

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
@@ -10,7 +11,12 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/language.h"
+#include "problems/divisao/divisao.h"
+#include "problems/transporte/transporte.h"
+#include "problems/travessia/travessia.h"
 #include "shell/program.h"
+#include "support/language_checks.h"
 #include "testing/checks.h"
 #include "testing/invariants.h"
 #include "testing/key_scripts.h"
@@ -51,8 +57,8 @@ void check_with_progress(InvariantWatch& watch, const std::string& record) {
 // Runs from the start through the menu and `keys` to the next question, draws `text` at
 // (row, column) as a fault in the program would, and lets the program read one more key.
 void reach_and_draw(ScriptedPlatform& platform, InvariantWatch& watch, std::string_view keys, int row,
-                    int column, std::string_view text) {
-    platform.type(kToFirstMenu);
+                    int column, std::string_view text, std::string_view to_menu = kToFirstMenu) {
+    platform.type(to_menu);
     platform.type(keys);
     run_scripted(platform);
     const int cursor_row = platform.buffer().cursor_row();
@@ -118,6 +124,11 @@ std::vector<Fault> faults() {
              reach_and_draw(platform, watch, "2 ", 12, 2, std::string(17, ' '));
          },
          "divisao: vessel 1 is not drawn as levels filled from the bottom"},
+        {"whisky above a vessel's brim",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "2 ", 7, 28, std::string(17, '#'));
+         },
+         "divisao: \"#\" stands outside the vessels at row 7, column 28"},
         {"an animal in the queue and in the stock",
          [](ScriptedPlatform& platform, InvariantWatch& watch) {
              reach_and_draw(platform, watch, "3 ", 15, 0, "CAO-");
@@ -128,6 +139,16 @@ std::vector<Fault> faults() {
              reach_and_draw(platform, watch, "31", 15, 0, "CAO-CAO-");
          },
          "conflito: the queue goes on after a conflict at place 2"},
+        {"a name beside the stock",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "3 ", 11, 45, "GATO");
+         },
+         "conflito: \"G\" stands in the stock at row 11, column 45"},
+        {"something on the water",
+         [](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "1 ", 19, 50, "\\");
+         },
+         "travessia: the water holds \"\\\" at column 50"},
         {"a mouse on both banks",
          [](ScriptedPlatform& platform, InvariantWatch& watch) {
              reach_and_draw(platform, watch, "1 ", 19, 64, "RATO");
@@ -222,6 +243,55 @@ TEST_P(BrokenRule, IsReportedByName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, BrokenRule, testing::ValuesIn(faults()), test_name);
+
+struct TranslatedFault {
+    std::string_view name;
+    void (*play)();
+    std::string_view keys;  // from the problem's first page to the question faulted
+    std::unique_ptr<StateCheck> (*make_check)();
+    int row;
+    int column;
+    std::string text;
+    std::string_view reported;
+};
+
+// The rules of the menu and of the problems read the screen in the language it speaks: in English
+// a screen that keeps them passes and one drawn wrong is found, as in Portuguese.
+TEST(ProblemRulesInEnglish, FindWhatIsDrawnWrongOnTheEnglishScreens) {
+    const std::vector<TranslatedFault> cases{
+        {"a rat on both banks", play_travessia, " ", make_travessia_check, 19, 64, "RAT ",
+         "RAT  stands in 2 places"},
+        {"the cat in an empty boat", play_travessia, " ", make_travessia_check, 19, 27, "C",
+         "CAT  stands in 2 places"},
+        {"whisky out of thin air", play_divisao, " ", make_divisao_check, 12, 28, std::string(17, '#'),
+         "the vessels hold 9 measures"},
+        {"whisky out of thin air at the second question", play_divisao, " 1", make_divisao_check, 12, 28,
+         std::string(17, '#'), "the vessels hold 9 measures"},
+        {"a menu entry gone", [] { (void)run_crendox(); }, "YY ", make_menu_check, 18, 0, "               ",
+         R"(the menu shows "" on row 18 where "  3 - Conflict" belongs)"},
+        {"a broken outline on the board", play_transporte, " ", make_transporte_check, 11, 19, " ",
+         "board cell 3,1 shows neither a whole piece nor an empty cell"},
+        {"a count before any move", play_transporte, " ", make_transporte_check, 0, 15, "9",
+         "the count reads \"moves so far = 9"},
+    };
+    ASSERT_TRUE(choose_language("en"));
+    for (const TranslatedFault& fault : cases) {
+        SCOPED_TRACE(fault.name);
+        ScriptedPlatform platform(fault.keys);
+        platform.attach();
+        EXPECT_THROW(fault.play(), ScriptExhausted);
+        const std::unique_ptr<StateCheck> check = fault.make_check();
+        EXPECT_EQ(check->check({platform, true, true}), "");
+        const int cursor_row = platform.buffer().cursor_row();
+        const int cursor_column = platform.buffer().cursor_column();
+        platform.move_cursor(fault.column + 1, fault.row + 1);
+        platform.write(fault.text);
+        platform.move_cursor(cursor_column + 1, cursor_row + 1);
+        const std::string reported = check->check({platform, true, true});
+        EXPECT_NE(reported.find(fault.reported), std::string::npos) << reported;
+    }
+    choose_language(kOriginalLanguage);
+}
 
 // The rules that guard the platform's own model, handed what the model never lets happen, and
 // the edges it does let happen.
@@ -336,6 +406,61 @@ TEST(RandomPlaythrough, EndsAsPlannedWithEveryRuleKept) {
         EXPECT_EQ(progress, plan.progress) << plan.choices;
         if (i % 2 == 0) {
             EXPECT_EQ(plan.progress, "xxxxx");
+        }
+    }
+}
+
+using InvariantWatchInEnglish = support::InEnglish;
+
+// The queue's and the towers' rules read the English screens: both problems played in English
+// with their detours keep every rule, and a fault drawn on either is reported.
+TEST_F(InvariantWatchInEnglish, ReadsTheQueueAndTheTowers) {
+    constexpr std::string_view kEnglishToFirstMenu = "YY ";
+    std::string keys(kEnglishToFirstMenu);
+    for (const int problem : {3, 4}) {
+        keys += std::to_string(problem);
+        for (const std::string& detour : detour_keys(problem)) {
+            keys += detour;
+        }
+        keys += solution_keys(problem);
+    }
+    ScriptedPlatform played(keys + "0");
+    {
+        const InvariantWatch watch(played);
+        EXPECT_TRUE(run_scripted(played).ended);
+    }
+
+    const std::vector<Fault> english_faults{
+        {"a dog in the queue and in the stock",
+         [&](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "3 ", 15, 0, "DOG-", kEnglishToFirstMenu);
+         },
+         "conflito: the stock of DOG does not show the 2 left"},
+        {"two birds side by side",
+         [&](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "33", 15, 0, "BIRD-BIRD-", kEnglishToFirstMenu);
+         },
+         "conflito: the queue goes on after a conflict at place 2"},
+        {"a disc on two poles",
+         [&](ScriptedPlatform& platform, InvariantWatch& watch) {
+             reach_and_draw(platform, watch, "461", 13, 27,
+                            "    \xDF\xDF\xDF\xDF\xDF"
+                            "6\xDF\xDF\xDF\xDF\xDF    ",
+                            kEnglishToFirstMenu);
+         },
+         "hanoi: disc 6 is shown 2 times"},
+    };
+    for (const Fault& fault : english_faults) {
+        ScriptedPlatform platform;
+        platform.attach();
+        progress = "12345";
+        InvariantWatch watch(platform);
+        try {
+            fault.commit(platform, watch);
+            ADD_FAILURE() << "no rule reported " << fault.name;
+        } catch (const InvariantBroken& broken) {
+            EXPECT_NE(std::string_view(broken.what()).find(fault.reported), std::string_view::npos)
+                << broken.what();
         }
     }
 }

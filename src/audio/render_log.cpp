@@ -1,14 +1,11 @@
-#include "audio/render.h"
+#include "audio/render_log.h"
 
 #include <algorithm>
 
+#include "audio/sample_time.h"
 #include "audio/speaker_synth.h"
 
 namespace crendox {
-
-std::int64_t sample_at(std::int64_t time_ms, int sample_rate) {
-    return (std::max<std::int64_t>(time_ms, 0) * sample_rate + 500) / 1000;
-}
 
 std::vector<float> render_speaker_log(std::span<const SpeakerEvent> log, int sample_rate, std::int64_t end_ms,
                                       float volume) {

@@ -1,3 +1,5 @@
+#include "frontends/common/cp437.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -5,8 +7,6 @@
 #include <cwchar>
 #include <optional>
 #include <ostream>
-
-#include "frontends/common/cp437.h"
 
 namespace crendox {
 namespace {

@@ -1,3 +1,5 @@
+// How the DOS colours show on an ANSI terminal, for the terminal front end and the recorder's
+// casts.
 #pragma once
 
 #include <array>

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace crendox {
@@ -46,6 +48,15 @@ TEST(ScreenReading, LeavesOutTheCellsOffTheRow) {
     EXPECT_EQ(number_at(screen, 2, 2), std::optional<int>(12));
     EXPECT_EQ(number_at(screen, 2, 0), std::nullopt);
     EXPECT_EQ(number_at(screen, 2, -1), std::nullopt);
+}
+
+TEST(ScreenReading, FindsWhatStandsOutsideTheSpans) {
+    const ScreenBuffer screen = sample_screen();
+    const std::array<Span, 2> both{{{0, 4}, {78, 2}}};
+    EXPECT_EQ(stray_column(screen, 2, both), std::nullopt);
+    EXPECT_EQ(stray_column(screen, 2, std::span(both).first(1)), std::optional<int>(78));
+    EXPECT_EQ(stray_column(screen, 2, std::array<Span, 1>{{{1, 79}}}), std::optional<int>(0));
+    EXPECT_EQ(stray_column(screen, 0, {}), std::nullopt);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "frontends/common/colours.h"
+#include "frontends/common/terminal_colours.h"
 
 #include <gtest/gtest.h>
 

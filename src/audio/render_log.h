@@ -1,3 +1,4 @@
+// A log of speaker events rendered offline as samples, for the recorder, the tests and the bench.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +8,6 @@
 #include "platform/speaker_event.h"
 
 namespace crendox {
-
-// The sample at which a moment of program time falls, at `sample_rate`: the nearest one, so
-// whole milliseconds never drift against the sample clock.
-[[nodiscard]] std::int64_t sample_at(std::int64_t time_ms, int sample_rate);
 
 // A log of speaker events (in time order) as samples from program time 0 to `end_ms`, every
 // change heard at its own sample, at `volume` (0 to 1) of the full level.
