@@ -233,9 +233,19 @@ export async function openPage(devTools, url) {
     await page.send("Runtime.enable");
     await page.send("Page.enable");
     await page.send("Emulation.setDeviceMetricsOverride", { width: 960, height: 760, deviceScaleFactor: 1, mobile: false });
+    await page.send("Page.addScriptToEvaluateOnNewDocument", { source: kAsWithAGpu });
     await page.send("Page.navigate", { url });
     return page;
 }
+
+// This browser's WebGL rasterises on the processor, where the page draws by script: it is named
+// as a GPU's, so that the page draws on it as it does on a phone's GPU.
+const kAsWithAGpu = `(() => {
+    const getParameter = WebGLRenderingContext.prototype.getParameter;
+    WebGLRenderingContext.prototype.getParameter = function (name) {
+        return name === 0x9246 ? "a GPU" : getParameter.call(this, name);
+    };
+})()`;
 
 // The cell's 9 x 16 dots on the canvas, read back through the canvas's own pixels (on the GPU
 // or drawn by script).

@@ -86,8 +86,23 @@ const crendoxPage = (() => {
             attribute vec2 corner;
             void main() { gl_Position = vec4(corner, 0.0, 1.0); }`;
 
+        // A GL that rasterises on the processor makes the browser read every frame back for a
+        // compositor on the processor too, which costs more than the script's drawing; it is
+        // asked on a canvas of its own, as the screen's can then still be drawn by script.
+        function gpuDraws() {
+            const probe = document.createElement("canvas").getContext("webgl");
+            const about = probe && probe.getExtension("WEBGL_debug_renderer_info");
+            const renderer = about ? String(probe.getParameter(about.UNMASKED_RENDERER_WEBGL)) : "";
+            return probe !== null && !/swiftshader|llvmpipe|softpipe|swrast/i.test(renderer);
+        }
+
         function onTheGpu() {
-            const gl = canvas.getContext("webgl", { alpha: false, antialias: false, depth: false });
+            if (!gpuDraws()) {
+                return null;
+            }
+            // The canvas keeps what was drawn, so that a change draws only its band again.
+            const gl = canvas.getContext("webgl", { alpha: false, antialias: false, depth: false,
+                preserveDrawingBuffer: true });
             if (!gl) {
                 return null;
             }
@@ -117,7 +132,8 @@ const crendoxPage = (() => {
             const size = gl.getUniformLocation(shaderProgram, "canvas");
             const rows = gl.getUniformLocation(shaderProgram, "rows");
             let made = false;
-            // Only the changed rows of the frame go to the GPU; the shader draws the whole canvas.
+            // Only the changed rows of the frame go to the GPU, and only the canvas's band that shows
+            // them (with the CRT look, the gap above them too) is drawn again.
             return {
                 kind: "webgl",
                 draw(module, first, end, crt) {
@@ -130,7 +146,12 @@ const crendoxPage = (() => {
                         gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, first, frameWidth, end - first, gl.RGBA, gl.UNSIGNED_BYTE,
                             frame.subarray(first * rowBytes, end * rowBytes));
                     }
+                    const down = canvas.height / frameHeight;
+                    const top = Math.max(first - 1, 0) * down;
+                    gl.enable(gl.SCISSOR_TEST);
+                    gl.scissor(0, canvas.height - end * down, canvas.width, end * down - top);
                     this.redraw(crt);
+                    gl.disable(gl.SCISSOR_TEST);
                 },
                 redraw(crt) {
                     gl.viewport(0, 0, canvas.width, canvas.height);
