@@ -135,6 +135,26 @@ TEST_F(SettingsFolder, ABadFileGivesTheDefaultsAndOneLineSayingWhy) {
     }
 }
 
+// A language of the build is kept as its code; another code is no setting of the window.
+TEST_F(SettingsFolder, KeepsTheLanguageAsOneOfTheBuildsCodes) {
+    std::string complaint;
+    write_file("[window]\nlanguage = en\n");
+    EXPECT_EQ(read_settings(file(), complaint), WindowSettings{.language = "en"});
+    EXPECT_EQ(complaint, "");
+    write_file("[window]\nlanguage = pt\n");
+    EXPECT_EQ(read_settings(file(), complaint), WindowSettings{});
+    EXPECT_EQ(complaint, "");
+    write_file("[window]\nlanguage = fr\n");
+    EXPECT_EQ(read_settings(file(), complaint), WindowSettings{});
+    EXPECT_NE(complaint.find("[window] language = fr is not a setting of the window"), std::string::npos)
+        << complaint;
+
+    RememberedSettings remembered(folder_ / "kept" / "window.ini");
+    remembered.remember(&WindowSettings::language, std::string("en"));
+    EXPECT_EQ(read_settings(folder_ / "kept" / "window.ini", complaint), WindowSettings{.language = "en"});
+    EXPECT_EQ(complaint, "");
+}
+
 TEST_F(SettingsFolder, WrittenSettingsReadBackAndLeaveNothingElseBehind) {
     const WindowSettings settings{Scaling::integer, false, true, 0, true};
     ASSERT_TRUE(write_settings(file(), settings));
