@@ -74,7 +74,7 @@ TEST_F(SettingsFolder, ABadFileGivesTheDefaultsAndOneLineSayingWhy) {
         std::function<void()> make;
         const char* why;
     };
-    const auto text = [this](std::string content) { return [this, content] { write_file(content); }; };
+    const auto text = [this](const std::string& content) { return [this, content] { write_file(content); }; };
     std::vector<Case> cases{
         {"an unknown setting", text("[window]\ncrt = yes\ncolour = green\n"),
          "[window] colour = green is not a setting of the window"},
