@@ -9,7 +9,7 @@ BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev libx11-de
 PACKAGE_PACKAGES := dpkg-dev file
 TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth groff-base desktop-file-utils appstream python3 \
 	$(PACKAGE_PACKAGES) lintian
-BENCH_PACKAGES := libbenchmark-dev xvfb pulseaudio pulseaudio-utils
+BENCH_PACKAGES := libbenchmark-dev xvfb pulseaudio pulseaudio-utils pipewire-bin pipewire-pulse wireplumber dbus-daemon
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 VALGRIND_PACKAGES := valgrind
 
@@ -18,6 +18,10 @@ FUZZ_SECONDS ?= 60
 FUZZ_FLAGS ?=
 FUZZ_DIR := $(BUILD_DIR)-fuzz
 SOAK_PLAYTHROUGHS ?= 1000
+# The long run's sound servers and minutes of keys, and the minutes of `make bench-soak`.
+BENCH_SERVERS ?= pulseaudio,pipewire
+BENCH_MINUTES ?= 10
+BENCH_SOAK_MINUTES ?= 60
 
 # The browser build (the font from console-data; Debian's emscripten needs acorn among the
 # system's node modules; python3 serves the page; g++ and libpng-dev build the icons' drawer for
@@ -33,7 +37,7 @@ WEB_PORT ?= 8080
 WEB_ICON_TOOL ?=
 WEB_ICON_BUILD_DIR := $(WEB_BUILD_DIR)-icon
 
-.PHONY: build run run-window test bench bench-web fuzz soak valgrind deps test-deps web web-deps serve-web install \
+.PHONY: build run run-window test bench bench-build bench-long bench-soak bench-web fuzz soak valgrind deps test-deps web web-deps serve-web install \
 	uninstall package format format-check lint clean
 
 build: deps
@@ -49,12 +53,22 @@ run-window: build
 test: test-deps build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-bench: deps
+bench: bench-build
+	$(BUILD_DIR)-bench/bench/crendox-bench-hot
+	$(BUILD_DIR)-bench/bench/crendox-bench-report
+
+bench-build: deps
 	@tools/ensure-deps $(BENCH_PACKAGES)
 	cmake -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DCRENDOX_BENCH=ON -DCRENDOX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS)
-	$(BUILD_DIR)-bench/bench/crendox-bench-hot
-	$(BUILD_DIR)-bench/bench/crendox-bench-report
+
+# The sound over a long run on each sound server: ten minutes of keys, then the whole demo.
+bench-long: bench-build
+	$(BUILD_DIR)-bench/bench/crendox-bench-long --servers $(BENCH_SERVERS) --minutes $(BENCH_MINUTES)
+
+# The demo round and round for an hour on the sound server: memory, picture to sound, lost sounds.
+bench-soak: bench-build
+	$(BUILD_DIR)-bench/bench/crendox-bench-long --soak $(BENCH_SOAK_MINUTES)
 
 # The whole program on scripted keys under libFuzzer, AddressSanitizer and UBSan; new inputs
 # gather in $(FUZZ_DIR)/corpus, crashes land in $(FUZZ_DIR) as crash-* files.

@@ -76,46 +76,32 @@ void measure_idling(pid_t pid, double idle_seconds, AtTheMenu& menu) {
     menu.ended_threads = meanwhile.ended_threads;
 }
 
-// crendox in a pseudo-terminal, at the menu: its process, or -1 when it did not get there.
-class CrendoxAtTheMenu {
-public:
-    CrendoxAtTheMenu(const std::string& binary, const ToTheMenu& way) : output_(terminal_.master()) {
-        pid_ = spawn_in(terminal_, {binary}, way.environment).pid;
-        // The answers and a key for the end of the title sequence, typed ahead.
-        if (!output_.wait_for(kFirstFrameText, 0, kPatienceMs) || terminal_.type(way.keys) < 0 ||
-            !output_.wait_for(kMenuPrompt, 0, kPatienceMs)) {
-            stop(pid_);
-            pid_ = -1;
-            return;
-        }
-        output_.wait_for_quiet(500, kPatienceMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(way.settle_ms));
-    }
-    ~CrendoxAtTheMenu() {
-        if (pid_ > 0) {
-            stop(pid_);
-        }
-    }
-    CrendoxAtTheMenu(const CrendoxAtTheMenu&) = delete;
-    CrendoxAtTheMenu& operator=(const CrendoxAtTheMenu&) = delete;
-    CrendoxAtTheMenu(CrendoxAtTheMenu&&) = delete;
-    CrendoxAtTheMenu& operator=(CrendoxAtTheMenu&&) = delete;
-
-    [[nodiscard]] pid_t pid() const { return pid_; }
-    [[nodiscard]] const PseudoTerminal& terminal() const { return terminal_; }
-    // Leaves by the menu's 0: the milliseconds from the key to the program's exit.
-    [[nodiscard]] double leave() {
-        const std::int64_t pressed = terminal_.type("0");
-        wait_for_exit(pid_);
+CrendoxAtTheMenu::CrendoxAtTheMenu(const std::string& binary, const ToTheMenu& way)
+    : output_(terminal_.master()) {
+    pid_ = spawn_in(terminal_, {binary}, way.environment).pid;
+    // The answers and a key for the end of the title sequence, typed ahead.
+    if (!output_.wait_for(kFirstFrameText, 0, kPatienceMs) || terminal_.type(way.keys) < 0 ||
+        !output_.wait_for(kMenuPrompt, 0, kPatienceMs)) {
+        stop(pid_);
         pid_ = -1;
-        return static_cast<double>(monotonic_ns() - pressed) / kNsPerMs;
+        return;
     }
+    output_.wait_for_quiet(500, kPatienceMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(way.settle_ms));
+}
 
-private:
-    PseudoTerminal terminal_;
-    TerminalOutput output_;
-    pid_t pid_ = -1;
-};
+CrendoxAtTheMenu::~CrendoxAtTheMenu() {
+    if (pid_ > 0) {
+        stop(pid_);
+    }
+}
+
+double CrendoxAtTheMenu::leave() {
+    const std::int64_t pressed = terminal_.type("0");
+    wait_for_exit(pid_);
+    pid_ = -1;
+    return static_cast<double>(monotonic_ns() - pressed) / kNsPerMs;
+}
 
 ClicksAtTheSink time_clicks(SinkMonitor& monitor, int rounds, const std::function<std::int64_t()>& press) {
     // Past the silence after which the program closes its audio device, and the close itself.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "proc_figures.h"
+#include "pseudo_terminal.h"
 
 namespace crendox::bench {
 
@@ -39,6 +40,27 @@ struct ToTheMenu {
     std::string keys = "SS ";
     int settle_ms = 0;
 };
+// crendox in a pseudo-terminal, at the menu: its process, or -1 when it did not get there.
+class CrendoxAtTheMenu {
+public:
+    CrendoxAtTheMenu(const std::string& binary, const ToTheMenu& way);
+    ~CrendoxAtTheMenu();
+    CrendoxAtTheMenu(const CrendoxAtTheMenu&) = delete;
+    CrendoxAtTheMenu& operator=(const CrendoxAtTheMenu&) = delete;
+    CrendoxAtTheMenu(CrendoxAtTheMenu&&) = delete;
+    CrendoxAtTheMenu& operator=(CrendoxAtTheMenu&&) = delete;
+
+    [[nodiscard]] pid_t pid() const { return pid_; }
+    [[nodiscard]] const PseudoTerminal& terminal() const { return terminal_; }
+    // Leaves by the menu's 0: the milliseconds from the key to the program's exit.
+    [[nodiscard]] double leave();
+
+private:
+    PseudoTerminal terminal_;
+    TerminalOutput output_;
+    pid_t pid_ = -1;
+};
+
 [[nodiscard]] AtTheMenu measure_at_the_menu(const std::string& binary, double idle_seconds,
                                             const ToTheMenu& way = {});
 

@@ -214,6 +214,26 @@ std::size_t TerminalOutput::size() {
     return text_.size();
 }
 
+std::vector<std::int64_t> TerminalOutput::read_times() {
+    const std::lock_guard lock(mutex_);
+    std::vector<std::int64_t> times;
+    times.reserve(chunks_.size());
+    for (const Chunk& chunk : chunks_) {
+        times.push_back(chunk.read_ns);
+    }
+    return times;
+}
+
+std::vector<std::size_t> TerminalOutput::places_of(std::string_view text) {
+    const std::lock_guard lock(mutex_);
+    std::vector<std::size_t> places;
+    for (std::size_t found = text_.find(text); found != std::string::npos;
+         found = text_.find(text, found + text.size())) {
+        places.push_back(found);
+    }
+    return places;
+}
+
 Spawned spawn_in(const PseudoTerminal& terminal, const std::vector<std::string>& command,
                  const std::vector<std::string>& environment, int result_fd) {
     std::vector<std::string> arguments = command;

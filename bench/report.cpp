@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "program_figures.h"
+#include "report_table.h"
 #include "sound_figures.h"
 #include "sound_server.h"
 #include "timeline_figures.h"
@@ -28,117 +29,7 @@ constexpr int kStartUpRuns = 20;
 constexpr double kIdleSeconds = 10.0;
 constexpr double kKbPerMb = 1024.0;
 
-enum class Verdict { pass, miss, not_measured, no_goal };
-
-struct Row {
-    std::string figure;
-    std::string goal;
-    std::string measured = "failed, see above";
-    Verdict verdict = Verdict::not_measured;
-};
-
-std::string format(const char* pattern, auto... values) {
-    std::array<char, 512> text{};
-    std::snprintf(text.data(), text.size(), pattern, values...);
-    return text.data();
-}
-
-Verdict verdict_of(bool met) { return met ? Verdict::pass : Verdict::miss; }
-
-double worst_of(const std::vector<double>& values) {
-    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-}
-
-double best_of(const std::vector<double>& values) {
-    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
-}
-
-double median_of(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 double megabytes(std::int64_t kilobytes) { return static_cast<double>(kilobytes) / kKbPerMb; }
-
-void note(const std::string& line) {
-    std::printf("  %s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-// Runs one measurement, which fills in its rows; a failure is told instead of stopping the others.
-void measure(const char* what, const std::vector<Row*>& rows, const std::function<void()>& measurement) {
-    std::printf("%s\n", what);
-    std::fflush(stdout);
-    try {
-        measurement();
-    } catch (const std::exception& error) {
-        note(std::string("failed: ") + error.what());
-        for (Row* row : rows) {
-            *row = Row{row->figure, row->goal};
-        }
-    }
-}
-
-// The table, and after it what explains the misses and what the rows leave out.
-class Report {
-public:
-    void explain(std::string text) { explanations_.push_back(std::move(text)); }
-    void print(const std::vector<const Row*>& rows) const;
-
-private:
-    std::vector<std::string> explanations_;
-};
-
-// Lines of at most 100 columns, broken between words.
-std::string wrapped(const std::string& text) {
-    constexpr std::size_t kColumns = 100;
-    std::string result;
-    std::size_t line_start = 0;
-    std::size_t last_break = std::string::npos;
-    for (const char character : text) {
-        result.push_back(character);
-        if (character == ' ') {
-            last_break = result.size() - 1;
-        }
-        if (result.size() - line_start > kColumns && last_break != std::string::npos &&
-            last_break > line_start) {
-            result[last_break] = '\n';
-            line_start = last_break + 1;
-        }
-    }
-    return result;
-}
-
-void Report::print(const std::vector<const Row*>& rows) const {
-    std::size_t figure_width = 6;
-    std::size_t goal_width = 4;
-    std::size_t measured_width = 8;
-    for (const Row* row : rows) {
-        figure_width = std::max(figure_width, row->figure.size());
-        goal_width = std::max(goal_width, row->goal.size());
-        measured_width = std::max(measured_width, row->measured.size());
-    }
-    const auto line = [&](const std::string& figure, const std::string& goal, const std::string& measured,
-                          const char* result) {
-        std::printf("%-*s  %-*s  %-*s  %s\n", static_cast<int>(figure_width), figure.c_str(),
-                    static_cast<int>(goal_width), goal.c_str(), static_cast<int>(measured_width),
-                    measured.c_str(), result);
-    };
-    std::printf("\n");
-    line("figure", "goal", "measured", "result");
-    line(std::string(figure_width, '-'), std::string(goal_width, '-'), std::string(measured_width, '-'),
-         "------");
-    for (const Row* row : rows) {
-        line(row->figure, row->goal, row->measured,
-             row->verdict == Verdict::pass      ? "pass"
-             : row->verdict == Verdict::miss    ? "MISS"
-             : row->verdict == Verdict::no_goal ? "-"
-                                                : "not measured");
-    }
-    for (const std::string& text : explanations_) {
-        std::printf("\n%s\n", wrapped(text).c_str());
-    }
-}
 
 void note_runs(const std::vector<TimedPiece>& runs) {
     for (const TimedPiece& run : runs) {

@@ -20,9 +20,18 @@ namespace {
 
 constexpr const char* kPulseaudio = "/usr/bin/pulseaudio";
 constexpr const char* kParec = "/usr/bin/parec";
+constexpr const char* kPactl = "/usr/bin/pactl";
+constexpr const char* kDbusDaemon = "/usr/bin/dbus-daemon";
+constexpr const char* kPipewire = "/usr/bin/pipewire";
+constexpr const char* kWireplumber = "/usr/bin/wireplumber";
+constexpr const char* kPipewirePulse = "/usr/bin/pipewire-pulse";
 constexpr int kPatienceMs = 10'000;
 // Louder than the sink's rounding, far below a click.
 constexpr float kSounding = 0.01F;
+// A band-limited square wave passes zero within a sample or two; a quarter of a millisecond of
+// quiet is a gap in the sound, five milliseconds its end.
+constexpr std::size_t kGapSamples = SinkMonitor::kRate / 4000;
+constexpr std::size_t kEndSamples = SinkMonitor::kRate / 200;
 
 void stop(pid_t pid) {
     if (pid > 0) {
@@ -37,35 +46,96 @@ std::int64_t ns_of_samples(std::size_t samples) {
 
 }  // namespace
 
-PrivateSoundServer::PrivateSoundServer() {
-    if (access(kPulseaudio, X_OK) != 0 || access(kParec, X_OK) != 0) {
-        why_not_ =
-            "no sound server: pulseaudio and parec (packages pulseaudio, pulseaudio-utils) are missing";
-        return;
-    }
+const char* name_of(SoundServerKind kind) {
+    return kind == SoundServerKind::pulseaudio ? "pulseaudio" : "pipewire";
+}
+
+PrivateSoundServer::PrivateSoundServer(SoundServerKind kind) {
     std::string folder = (std::filesystem::temp_directory_path() / "crendox-bench-sound.XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr) {
         why_not_ = "no sound server: no temporary folder";
         return;
     }
     folder_ = folder;
+    if (kind == SoundServerKind::pulseaudio) {
+        start_pulseaudio();
+    } else {
+        start_pipewire();
+    }
+}
+
+void PrivateSoundServer::start(const std::vector<std::string>& command,
+                               const std::vector<std::string>& environment) {
     // Its own runtime folder and home, so that it neither finds nor touches the user's server.
-    pid_ = spawn_in(terminal_,
-                    {kPulseaudio, "-n", "--daemonize=no", "--exit-idle-time=-1", "--log-level=error",
-                     "--load=module-null-sink rate=48000", "--load=module-native-protocol-unix"},
-                    {"XDG_RUNTIME_DIR=" + folder_, "HOME=" + folder_})
-               .pid;
-    const std::filesystem::path socket = std::filesystem::path(folder_) / "pulse" / "native";
+    std::vector<std::string> own{"XDG_RUNTIME_DIR=" + folder_, "HOME=" + folder_};
+    own.insert(own.end(), environment.begin(), environment.end());
+    pids_.push_back(spawn_in(terminals_.emplace_back(), command, own).pid);
+}
+
+bool PrivateSoundServer::socket_appeared(const std::string& name) const {
+    const std::filesystem::path socket = std::filesystem::path(folder_) / name;
     for (int waited = 0; waited < kPatienceMs && !std::filesystem::exists(socket); waited += 10) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (!std::filesystem::exists(socket)) {
+    return std::filesystem::exists(socket);
+}
+
+void PrivateSoundServer::start_pulseaudio() {
+    if (access(kPulseaudio, X_OK) != 0 || access(kParec, X_OK) != 0) {
+        why_not_ =
+            "no sound server: pulseaudio and parec (packages pulseaudio, pulseaudio-utils) are missing";
+        return;
+    }
+    start({kPulseaudio, "-n", "--daemonize=no", "--exit-idle-time=-1", "--log-level=error",
+           "--load=module-null-sink rate=48000", "--load=module-native-protocol-unix"},
+          {});
+    if (!socket_appeared("pulse/native")) {
         why_not_ = "no sound server: pulseaudio did not start";
     }
 }
 
+// wireplumber, which links each stream to its sink, wants a session bus: a private one too.
+void PrivateSoundServer::start_pipewire() {
+    for (const char* program : {kDbusDaemon, kPipewire, kWireplumber, kPipewirePulse, kPactl, kParec}) {
+        if (access(program, X_OK) != 0) {
+            why_not_ = std::string("no sound server: ") + program +
+                       " is missing (packages dbus-daemon, pipewire-bin, wireplumber, pipewire-pulse, "
+                       "pulseaudio-utils)";
+            return;
+        }
+    }
+    const std::string bus = "unix:path=" + folder_ + "/bus";
+    start({kDbusDaemon, "--session", "--nofork", "--address=" + bus}, {});
+    const std::vector<std::string> on_the_bus{"DBUS_SESSION_BUS_ADDRESS=" + bus};
+    if (!socket_appeared("bus")) {
+        why_not_ = "no sound server: dbus-daemon did not start";
+        return;
+    }
+    start({kPipewire}, on_the_bus);
+    if (!socket_appeared("pipewire-0")) {
+        why_not_ = "no sound server: pipewire did not start";
+        return;
+    }
+    start({kWireplumber}, on_the_bus);
+    start({kPipewirePulse}, on_the_bus);
+    if (!socket_appeared("pulse/native")) {
+        why_not_ = "no sound server: pipewire-pulse did not start";
+        return;
+    }
+    const PseudoTerminal terminal;
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{kPactl, "--server=" + server(), "load-module", "module-null-sink",
+                                   "sink_name=null", "rate=48000"},
+          std::vector<std::string>{kPactl, "--server=" + server(), "set-default-sink", "null"}}) {
+        if (wait_for_exit(spawn_in(terminal, command).pid) != 0) {
+            why_not_ = "no sound server: pipewire-pulse made no null sink";
+            return;
+        }
+    }
+}
+
 PrivateSoundServer::~PrivateSoundServer() {
-    stop(pid_);
+    std::for_each(pids_.rbegin(), pids_.rend(), stop);
     if (!folder_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
@@ -126,11 +196,13 @@ void SinkMonitor::gather() {
         std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(whole * sizeof(float)),
                   bytes.begin() + static_cast<std::ptrdiff_t>(total), carried.begin());
         const std::lock_guard lock(mutex_);
-        const std::size_t before = samples_.size();
-        samples_.resize(before + whole);
-        std::memcpy(samples_.data() + before, bytes.data(), whole * sizeof(float));
+        for (std::size_t index = 0; index < whole; ++index) {
+            float sample = 0;
+            std::memcpy(&sample, bytes.data() + index * sizeof(float), sizeof(float));
+            hear(sample);
+        }
         // A read comes after its samples reached the monitor, never before.
-        const std::int64_t origin = now - ns_of_samples(samples_.size());
+        const std::int64_t origin = now - ns_of_samples(samples_);
         origin_ns_ = std::min(origin_ns_.value_or(origin), origin);
     }
 }
@@ -139,21 +211,53 @@ std::int64_t SinkMonitor::time_of(std::size_t sample) const {
     return *origin_ns_ + ns_of_samples(sample + 1);
 }
 
+void SinkMonitor::hear(float sample) {
+    const std::size_t index = samples_++;
+    if (std::abs(sample) > kSounding) {
+        if (!sounding_) {
+            sounding_ = Stretch{index, index, 0};
+        } else if (quiet_ >= kGapSamples) {
+            ++sounding_->gaps;
+        }
+        sounding_->last = index;
+        quiet_ = 0;
+    } else if (sounding_ && ++quiet_ >= kEndSamples) {
+        sounds_.push_back(*sounding_);
+        sounding_.reset();
+    }
+}
+
 std::optional<std::int64_t> SinkMonitor::first_sound_after(std::int64_t after_ns, int patience_ms) {
     const std::int64_t give_up = monotonic_ns() + static_cast<std::int64_t>(patience_ms) * 1'000'000;
     std::size_t looked = 0;
     while (monotonic_ns() < give_up) {
         {
             const std::lock_guard lock(mutex_);
-            for (; looked < samples_.size(); ++looked) {
-                if (std::abs(samples_[looked]) > kSounding && time_of(looked) > after_ns) {
-                    return time_of(looked);
+            for (; looked < sounds_.size(); ++looked) {
+                if (time_of(sounds_[looked].first) > after_ns) {
+                    return time_of(sounds_[looked].first);
                 }
+            }
+            if (sounding_ && time_of(sounding_->first) > after_ns) {
+                return time_of(sounding_->first);
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return std::nullopt;
+}
+
+std::vector<HeardSound> SinkMonitor::sounds_after(std::int64_t after_ns) {
+    const std::lock_guard lock(mutex_);
+    std::vector<HeardSound> heard;
+    for (const Stretch& sound : sounds_) {
+        if (time_of(sound.first) > after_ns) {
+            heard.push_back({time_of(sound.first),
+                             static_cast<double>(ns_of_samples(sound.last + 1 - sound.first)) / 1e6,
+                             sound.gaps});
+        }
+    }
+    return heard;
 }
 
 }  // namespace crendox::bench

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,12 +17,17 @@
 
 namespace crendox::bench {
 
-// A sound server of the bench's own, as a desktop has one: Debian's pulseaudio with a null sink,
-// run as the invoking user with its runtime folder in a temporary one, so that the user's own
-// server, if any, is never reached. `why_not` is set when it could not be started.
+// The two sound servers desktops run: pulseaudio, and pipewire with wireplumber and the pulse
+// protocol's server pipewire-pulse, which the program reaches the same way.
+enum class SoundServerKind { pulseaudio, pipewire };
+[[nodiscard]] const char* name_of(SoundServerKind kind);
+
+// A sound server of the bench's own, as a desktop has one, with a null sink called "null", run as
+// the invoking user with its runtime folder in a temporary one, so that the user's own server, if
+// any, is never reached. `why_not` is set when it could not be started.
 class PrivateSoundServer {
 public:
-    PrivateSoundServer();
+    explicit PrivateSoundServer(SoundServerKind kind = SoundServerKind::pulseaudio);
     ~PrivateSoundServer();
     PrivateSoundServer(const PrivateSoundServer&) = delete;
     PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
@@ -34,10 +40,26 @@ public:
     [[nodiscard]] std::string server() const { return "unix:" + folder_ + "/pulse/native"; }
 
 private:
+    void start_pulseaudio();
+    void start_pipewire();
+    // Waits for a socket in the runtime folder.
+    [[nodiscard]] bool socket_appeared(const std::string& name) const;
+    void start(const std::vector<std::string>& command, const std::vector<std::string>& environment);
+
     std::string folder_;
-    PseudoTerminal terminal_;
-    pid_t pid_ = -1;
+    // One for each of its programs, as a terminal is the controlling terminal of one session only.
+    std::deque<PseudoTerminal> terminals_;
+    std::vector<pid_t> pids_;  // in the order they started
     std::string why_not_;
+};
+
+// A sound at the monitor, from its first sounding sample to its last: it ends where 5 ms of quiet
+// follow. `gaps` counts the quiet stretches of a quarter millisecond or more inside it, each of
+// which breaks it in one more piece.
+struct HeardSound {
+    std::int64_t start_ns = 0;
+    double length_ms = 0;
+    int gaps = 0;
 };
 
 // What reaches the null sink's monitor, recorded as it comes, with the monotonic time at which
@@ -56,16 +78,28 @@ public:
     // The time of the first sounding sample that reached the monitor after `after_ns`, once one has;
     // nothing after `patience_ms`.
     [[nodiscard]] std::optional<std::int64_t> first_sound_after(std::int64_t after_ns, int patience_ms);
+    // The sounds that started after `after_ns` and have ended, in order.
+    [[nodiscard]] std::vector<HeardSound> sounds_after(std::int64_t after_ns);
 
 private:
+    struct Stretch {
+        std::size_t first = 0;
+        std::size_t last = 0;
+        int gaps = 0;
+    };
     void gather();
+    void hear(float sample);
     [[nodiscard]] std::int64_t time_of(std::size_t sample) const;
 
     PseudoTerminal terminal_;
     pid_t pid_ = -1;
     int samples_fd_ = -1;
     std::mutex mutex_;
-    std::vector<float> samples_;
+    std::size_t samples_ = 0;  // read so far
+    // Kept as stretches rather than samples, so that an hour's recording stays small.
+    std::vector<Stretch> sounds_;
+    std::optional<Stretch> sounding_;
+    std::size_t quiet_ = 0;  // samples since the last sounding one
     // Real time less the samples' own time, at the read that came soonest after its samples.
     std::optional<std::int64_t> origin_ns_;
     std::array<int, 2> stop_pipe_{-1, -1};

@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,6 +9,7 @@
 #include "program_figures.h"
 #include "pseudo_terminal.h"
 #include "testing/playthrough.h"
+#include "testing/virtual_display.h"
 #include "testing/x_display.h"
 
 namespace crendox::bench {
@@ -17,6 +17,7 @@ namespace crendox::bench {
 namespace {
 
 constexpr int kPatienceMs = 60'000;
+constexpr const char* kXvfb = "/usr/bin/Xvfb";
 // Past the menu's own program time, for the window to start and the machine to be slow.
 constexpr auto kMenuSlack = std::chrono::seconds(2);
 
@@ -24,46 +25,6 @@ void stop(pid_t pid) {
     kill(pid, SIGTERM);
     wait_for_exit(pid);
 }
-
-// An Xvfb server on a display number it picks itself and tells through a pipe once it is ready.
-class VirtualDisplay {
-public:
-    explicit VirtualDisplay(const std::string& screen) {
-        std::array<int, 2> ready{};
-        if (access(kXvfb, X_OK) != 0 || pipe2(ready.data(), O_CLOEXEC) != 0) {
-            return;
-        }
-        pid_ = spawn_in(terminal_, {kXvfb, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, {},
-                        ready[1])
-                   .pid;
-        close(ready[1]);
-        pollfd wait{ready[0], POLLIN, 0};
-        std::string number;
-        char digit = 0;
-        while (poll(&wait, 1, kPatienceMs) == 1 && read(ready[0], &digit, 1) == 1 && digit != '\n') {
-            number.push_back(digit);
-        }
-        close(ready[0]);
-        name_ = number.empty() ? "" : ":" + number;
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            stop(pid_);
-        }
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-    VirtualDisplay(VirtualDisplay&&) = delete;
-    VirtualDisplay& operator=(VirtualDisplay&&) = delete;
-
-    static constexpr const char* kXvfb = "/usr/bin/Xvfb";
-    [[nodiscard]] const std::string& name() const { return name_; }
-
-private:
-    PseudoTerminal terminal_;
-    pid_t pid_ = -1;
-    std::string name_;
-};
 
 // How long the program takes, in its own time, to come to the first menu with these keys.
 std::chrono::milliseconds program_time_to_the_menu(std::string_view keys) {
@@ -76,7 +37,7 @@ std::chrono::milliseconds program_time_to_the_menu(std::string_view keys) {
 class WindowAtMenu {
 public:
     WindowAtMenu(const std::string& binary, const WindowSetUp& set_up)
-        : display_(set_up.screen), x_(display_.name()) {
+        : display_(kXvfb, set_up.screen), x_(display_.name()) {
         if (display_.name().empty()) {
             why_not_ = "no virtual X server: Xvfb (package xvfb) is missing or did not start";
             return;

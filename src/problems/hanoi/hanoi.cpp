@@ -1,5 +1,6 @@
 #include "problems/hanoi/hanoi.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "console/console.h"
@@ -63,6 +64,10 @@ constexpr std::string_view kTooFewDiscs =
 // The words stand one column further right after the running limit than after the judgement.
 constexpr std::string_view kTryAgainAtTheLimit = pt("                             tenta novamente  ");
 constexpr std::string_view kTryAgain = pt("                            tenta novamente  ");
+constexpr std::string_view kFromPrompt = pt("MOVER DA PILHA NUMERO...");
+// The second prompt names the pole chosen first between its opening and its end.
+constexpr std::string_view kToOpening = pt("DE ");
+constexpr std::string_view kToPrompt = pt(" PARA A PILHA NUMERO...");
 constexpr std::string_view kMinimumLabel = pt("movimentos minimos: ");
 constexpr std::string_view kCountLabel = pt("movimento  actual : ");
 
@@ -79,6 +84,12 @@ public:
 private:
     bool kept_;
 };
+
+// The blanks that erase the move prompts: 28, or more where a language's prompt is longer.
+int prompt_erasure() {
+    const std::size_t to_prompt = tr(kToOpening).size() + 1 + tr(kToPrompt).size();
+    return std::max({kPromptWidth, static_cast<int>(tr(kFromPrompt).size()), static_cast<int>(to_prompt)});
+}
 
 int whole_power_of_two(int exponent) { return static_cast<int>(power(2, exponent)); }
 
@@ -162,7 +173,7 @@ void Hanoi::ask_move() {
     std::uint8_t key = 0;
     do {
         goto_cell(kPromptRow, 1);
-        write(tr("MOVER DA PILHA NUMERO..."));
+        write(tr(kFromPrompt));
         key = get_key();
         if (key == kEscapeKey) {
             key = '0';
@@ -175,9 +186,9 @@ void Hanoi::ask_move() {
     if (!state_.retry) {
         do {
             goto_cell(kPromptRow, 1);
-            write(tr("DE "));
+            write(tr(kToOpening));
             write_number(state_.move_from);
-            write(tr(" PARA A PILHA NUMERO..."));
+            write(tr(kToPrompt));
             key = get_key();
         } while (key < '1' || key > '3');
         state_.move_to = key - '0';
@@ -188,7 +199,7 @@ void Hanoi::ask_move() {
         state_.move_to = 1;
     }
     goto_cell(kPromptRow, 1);
-    write_blanks(kPromptWidth);
+    write_blanks(prompt_erasure());
 }
 
 void Hanoi::check_move() {

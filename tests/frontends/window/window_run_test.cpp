@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +24,7 @@
 #include "frontends/vga/crt.h"
 #include "frontends/vga/renderer.h"
 #include "testing/playthrough.h"
+#include "testing/virtual_display.h"
 #include "testing/x_display.h"
 
 extern char** environ;  // NOLINT: the process environment, as POSIX declares it
@@ -191,40 +191,6 @@ std::vector<std::string> environment_with(const std::vector<std::string>& extra)
     return result;
 }
 
-// An Xvfb server on a display number it picks itself, told back through a pipe once it is ready.
-class VirtualDisplay {
-public:
-    explicit VirtualDisplay(const std::string& xvfb) {
-        constexpr int kReadyFd = 3;
-        std::array<int, 2> ready{};
-        if (pipe2(ready.data(), O_CLOEXEC) != 0) {
-            return;
-        }
-        server_.emplace(std::vector<std::string>{xvfb, "-displayfd", std::to_string(kReadyFd), "-screen", "0",
-                                                 "1024x768x24", "-nolisten", "tcp"},
-                        environment_with({}), std::vector<std::pair<int, int>>{{ready[1], kReadyFd}});
-        close(ready[1]);
-        std::string number;
-        pollfd wait{ready[0], POLLIN, 0};
-        char digit = 0;
-        while (poll(&wait, 1, static_cast<int>(std::chrono::milliseconds(kStartTimeout).count())) == 1 &&
-               read(ready[0], &digit, 1) == 1 && digit != '\n') {
-            number.push_back(digit);
-        }
-        close(ready[0]);
-        if (!number.empty()) {
-            name_ = ":" + number;
-        }
-    }
-
-    // Empty when the server did not start.
-    [[nodiscard]] const std::string& name() const { return name_; }
-
-private:
-    std::optional<Child> server_;
-    std::string name_;
-};
-
 // The window's pixels that differ from the frame, leaving out the blinking cursor's cell.
 long pixels_unlike(const std::vector<Rgba>& seen, const Frame& expected, const ScreenBuffer& screen) {
     if (seen.size() != static_cast<std::size_t>(kFrameWidth) * kFrameHeight) {
@@ -250,7 +216,7 @@ protected:
         if (!xvfb) {
             GTEST_SKIP() << "Xvfb is not installed";
         }
-        server_.emplace(*xvfb);
+        server_.emplace(*xvfb, "1024x768x24");
         ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
         x_.emplace(server_->name());
         ASSERT_TRUE(x_->open());

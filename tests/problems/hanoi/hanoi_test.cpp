@@ -577,6 +577,7 @@ TEST_F(EnglishHanoi, MovesAreAskedForInEnglishOnTheSameDigits) {
     HanoiRun moved("613");
     EXPECT_FALSE(moved.play());
     EXPECT_EQ(moved.row(1), "moves so far : 1");
+    EXPECT_EQ(moved.row(16), " MOVE FROM POLE NUMBER...");
     EXPECT_EQ(moved.hanoi.state().pole_height, (std::array<int, 4>{0, 5, 0, 1}));
     HanoiRun abandoned(
         "61\x1b"

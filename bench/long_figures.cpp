@@ -1,0 +1,200 @@
+#include "long_figures.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <thread>
+
+#include "pseudo_terminal.h"
+#include "sound_server.h"
+
+namespace crendox::bench {
+
+namespace {
+
+constexpr double kNsPerMs = 1e6;
+constexpr double kNsPerMinute = 60e9;
+// Time for the last sound to reach the monitor and the quiet after it that ends it.
+constexpr auto kLastSoundHeard = std::chrono::milliseconds(1000);
+// The opening page's message, drawn once at the start of every round of the demo.
+constexpr std::string_view kRoundStart = "Este programa";
+
+double minutes_between(std::int64_t from_ns, std::int64_t to_ns) {
+    return static_cast<double>(to_ns - from_ns) / kNsPerMinute;
+}
+
+// Each key's click: in order when every key was heard, else the first sound after the key not
+// yet taken by an earlier one.
+std::vector<KeyClick> match_clicks(const std::vector<std::int64_t>& pressed,
+                                   const std::vector<HeardSound>& sounds) {
+    std::vector<KeyClick> clicks;
+    std::size_t next = 0;
+    for (const std::int64_t key : pressed) {
+        if (sounds.size() != pressed.size()) {
+            while (next < sounds.size() && sounds[next].start_ns <= key) {
+                ++next;
+            }
+        }
+        if (next == sounds.size()) {
+            break;
+        }
+        const HeardSound& click = sounds[next++];
+        clicks.push_back({minutes_between(pressed.front(), key),
+                          static_cast<double>(click.start_ns - key) / kNsPerMs, click.length_ms, click.gaps});
+    }
+    return clicks;
+}
+
+// Ends a program that is still running, as closing its terminal window would.
+void stop(pid_t pid) {
+    kill(pid, SIGTERM);
+    wait_for_exit(pid);
+}
+
+std::vector<SoakRun::Round> rounds_of(const std::vector<HeardSound>& sounds,
+                                      const std::vector<std::int64_t>& starts, std::int64_t started_ns) {
+    std::vector<std::vector<const HeardSound*>> by_round(starts.empty() ? 0 : starts.size() - 1);
+    for (const HeardSound& sound : sounds) {
+        const auto after = std::upper_bound(starts.begin(), starts.end(), sound.start_ns);
+        if (after != starts.begin() && after != starts.end()) {
+            by_round[static_cast<std::size_t>(after - starts.begin() - 1)].push_back(&sound);
+        }
+    }
+    std::vector<SoakRun::Round> rounds;
+    for (std::size_t round = 0; round < by_round.size(); ++round) {
+        const std::vector<const HeardSound*>& heard = by_round[round];
+        const std::vector<const HeardSound*>& first = by_round.front();
+        SoakRun::Round figures{minutes_between(started_ns, starts[round]), static_cast<int>(heard.size())};
+        figures.lost = std::max(0, static_cast<int>(first.size()) - figures.sounds);
+        for (std::size_t index = 0; index < heard.size(); ++index) {
+            figures.in_pieces += heard[index]->gaps > 0 ? 1 : 0;
+            if (heard.size() == first.size() && heard[index]->length_ms < first[index]->length_ms - 1.0) {
+                ++figures.cut;
+            }
+        }
+        rounds.push_back(figures);
+    }
+    return rounds;
+}
+
+}  // namespace
+
+std::vector<int> mixed_gaps_ms(double minutes) {
+    constexpr int kShortestMs = 200;
+    constexpr int kLongestMs = 6000;
+    constexpr std::uint32_t kSeed = 1993;
+    std::mt19937 draw(kSeed);  // its numbers are the same in every standard library
+    std::vector<int> gaps;
+    for (double total = 0; total < minutes * 60'000;) {
+        gaps.push_back(kShortestMs + static_cast<int>(draw() % (kLongestMs - kShortestMs + 1)));
+        total += gaps.back();
+    }
+    return gaps;
+}
+
+LongClicks time_clicks_at_mixed_gaps(const std::string& binary, const ToTheMenu& way, SinkMonitor& monitor,
+                                     const std::vector<int>& gaps_ms) {
+    if (gaps_ms.empty()) {
+        return {0, {}, "no keys to time"};
+    }
+    const CrendoxAtTheMenu crendox(binary, way);
+    if (crendox.pid() < 0) {
+        return {0, {}, "crendox did not reach the menu"};
+    }
+    std::vector<std::int64_t> pressed;
+    auto due = std::chrono::steady_clock::now();
+    for (const int gap : gaps_ms) {
+        due += std::chrono::milliseconds(gap);
+        std::this_thread::sleep_until(due);
+        pressed.push_back(crendox.terminal().type("x"));
+    }
+    std::this_thread::sleep_for(kLastSoundHeard);
+    LongClicks clicks{static_cast<int>(pressed.size()),
+                      match_clicks(pressed, monitor.sounds_after(pressed.front() - 1)),
+                      {}};
+    if (clicks.heard.empty()) {
+        clicks.why_not = "no click reached the sound server's sink";
+    }
+    return clicks;
+}
+
+double trend_ms_per_minute(const std::vector<KeyClick>& clicks) {
+    double mean_minutes = 0;
+    double mean_delay = 0;
+    for (const KeyClick& click : clicks) {
+        mean_minutes += click.minutes / static_cast<double>(clicks.size());
+        mean_delay += click.delay_ms / static_cast<double>(clicks.size());
+    }
+    double covariance = 0;
+    double variance = 0;
+    for (const KeyClick& click : clicks) {
+        covariance += (click.minutes - mean_minutes) * (click.delay_ms - mean_delay);
+        variance += (click.minutes - mean_minutes) * (click.minutes - mean_minutes);
+    }
+    return variance > 0 ? covariance / variance : 0;
+}
+
+std::vector<PictureToSound> picture_to_sound(const std::vector<HeardSound>& sounds,
+                                             const std::vector<std::int64_t>& read_times,
+                                             std::int64_t started_ns) {
+    // Shorter than the demo's pause before a key, whose click follows no frame.
+    constexpr std::int64_t kLongestNs = 250'000'000;
+    std::vector<PictureToSound> offsets;
+    for (const HeardSound& sound : sounds) {
+        const auto after = std::lower_bound(read_times.begin(), read_times.end(), sound.start_ns);
+        if (after != read_times.begin() && sound.start_ns - *(after - 1) <= kLongestNs) {
+            offsets.push_back({static_cast<double>(sound.start_ns - started_ns) / 1e9,
+                               static_cast<double>(sound.start_ns - *(after - 1)) / kNsPerMs});
+        }
+    }
+    return offsets;
+}
+
+DemoRun play_the_demo(const std::string& binary, const std::vector<std::string>& environment,
+                      SinkMonitor& monitor) {
+    PseudoTerminal terminal;
+    TerminalOutput output(terminal.master());
+    const Spawned crendox = spawn_in(terminal, {binary, "--demo"}, environment);
+    if (wait_for_exit(crendox.pid) != 0) {
+        return {{}, 0, 0, "the demo did not end well"};
+    }
+    const std::int64_t ended = monotonic_ns();
+    std::this_thread::sleep_for(kLastSoundHeard);
+    const std::vector<HeardSound> sounds = monitor.sounds_after(crendox.started_ns);
+    return {picture_to_sound(sounds, output.read_times(), crendox.started_ns),
+            static_cast<int>(sounds.size()),
+            static_cast<double>(ended - crendox.started_ns) / 1e9,
+            {}};
+}
+
+SoakRun soak_the_demo(const std::string& binary, const std::vector<std::string>& environment,
+                      SinkMonitor& monitor, double minutes) {
+    constexpr auto kMemoryEvery = std::chrono::seconds(30);
+    PseudoTerminal terminal;
+    TerminalOutput output(terminal.master());
+    const Spawned crendox = spawn_in(terminal, {binary, "--demo", "--loop"}, environment);
+    SoakRun soak;
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double, std::ratio<60>>(minutes);
+    for (auto next = std::chrono::steady_clock::now() + kMemoryEvery; next < end; next += kMemoryEvery) {
+        std::this_thread::sleep_until(next);
+        soak.memory.push_back(
+            {minutes_between(crendox.started_ns, monotonic_ns()), resident_memory(crendox.pid)});
+    }
+    stop(crendox.pid);
+    std::this_thread::sleep_for(kLastSoundHeard);
+    const std::vector<HeardSound> sounds = monitor.sounds_after(crendox.started_ns);
+    soak.offsets = picture_to_sound(sounds, output.read_times(), crendox.started_ns);
+    std::vector<std::int64_t> starts;
+    for (const std::size_t place : output.places_of(kRoundStart)) {
+        starts.push_back(output.time_of(place));
+    }
+    soak.rounds = rounds_of(sounds, starts, crendox.started_ns);
+    if (soak.rounds.empty()) {
+        soak.why_not = "the demo did not go round once";
+    }
+    return soak;
+}
+
+}  // namespace crendox::bench

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "proc_figures.h"
+#include "program_figures.h"
+
+namespace crendox::bench {
+
+class SinkMonitor;
+struct HeardSound;
+
+// The gaps between the long run's keys: from 0.2 s to 6 s, the same every run, `minutes` of them.
+[[nodiscard]] std::vector<int> mixed_gaps_ms(double minutes);
+
+// One key at the menu and its click at the sink's monitor.
+struct KeyClick {
+    double minutes = 0;  // from the first key
+    double delay_ms = 0;
+    double length_ms = 0;
+    int gaps = 0;
+};
+struct LongClicks {
+    int keys = 0;
+    std::vector<KeyClick> heard;
+    std::string why_not;
+};
+// A key the menu ignores after each gap, each click found at `monitor`.
+[[nodiscard]] LongClicks time_clicks_at_mixed_gaps(const std::string& binary, const ToTheMenu& way,
+                                                   SinkMonitor& monitor, const std::vector<int>& gaps_ms);
+
+// The least-squares slope of the delays against their minutes: ms per minute.
+[[nodiscard]] double trend_ms_per_minute(const std::vector<KeyClick>& clicks);
+
+// Each sound's onset at the monitor against the terminal output read just before it: a frame is
+// drawn, then the sound stamped for its moment is heard. A sound with nothing drawn in the quarter
+// second before it, such as the click of a key that draws nothing, belongs to no frame and is left
+// out.
+struct PictureToSound {
+    double seconds = 0;  // into the run
+    double offset_ms = 0;
+};
+[[nodiscard]] std::vector<PictureToSound> picture_to_sound(const std::vector<HeardSound>& sounds,
+                                                           const std::vector<std::int64_t>& read_times,
+                                                           std::int64_t started_ns);
+
+// The whole demo, once, in a pseudo-terminal.
+struct DemoRun {
+    std::vector<PictureToSound> offsets;
+    int sounds = 0;
+    double seconds = 0;
+    std::string why_not;
+};
+[[nodiscard]] DemoRun play_the_demo(const std::string& binary, const std::vector<std::string>& environment,
+                                    SinkMonitor& monitor);
+
+// The demo over and over for `minutes`: memory sampled as it goes, and every round's sounds against
+// the first round's, so that a lost sound or one cut short shows.
+struct SoakRun {
+    struct Memory {
+        double minutes = 0;
+        Resident resident;
+    };
+    std::vector<Memory> memory;
+    std::vector<PictureToSound> offsets;
+    struct Round {
+        double minutes = 0;  // when it began
+        int sounds = 0;
+        int lost = 0;  // fewer than the first round's
+        int cut = 0;   // shorter by over 1 ms than the first round's same sound
+        int in_pieces = 0;
+    };
+    std::vector<Round> rounds;  // whole rounds only
+    std::string why_not;
+};
+[[nodiscard]] SoakRun soak_the_demo(const std::string& binary, const std::vector<std::string>& environment,
+                                    SinkMonitor& monitor, double minutes);
+
+}  // namespace crendox::bench
