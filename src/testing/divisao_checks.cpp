@@ -65,15 +65,19 @@ private:
     static constexpr std::string_view kEmptyLevel = "                 ";
     static_assert(kFullLevel.size() == kLevelWidth && kEmptyLevel.size() == kLevelWidth);
 
-    // The second question: "DE ", the source's digit, then the rest.
+    // The second question: "DE ", the source's digit, then the rest. Read without building a
+    // string, and the rest only on the pouring's screens: it runs at every changed screen.
     static bool asks_for_a_move(const ScreenBuffer& screen) {
+        const std::string_view minimum = tr("movimentos minimos: ");
+        if (!reads_at(screen, 0, 0, minimum) || !reads_at(screen, 0, static_cast<int>(minimum.size()), "7") ||
+            !reads_at(screen, 1, 0, tr(kCounter))) {
+            return false;
+        }
         const std::string_view from = tr("DE ");
         const int after_digit = 1 + static_cast<int>(from.size()) + 1;
-        return reads_at(screen, 0, 0, std::string(tr("movimentos minimos: ")) + "7") &&
-               reads_at(screen, 1, 0, tr(kCounter)) &&
-               (reads_at(screen, 15, 1, tr("MOVER DO RECIPIENTE NUMERO...")) ||
-                (reads_at(screen, 15, 1, from) &&
-                 reads_at(screen, 15, after_digit, tr(" PARA O RECIPIENTE NUMERO..."))));
+        return reads_at(screen, 15, 1, tr("MOVER DO RECIPIENTE NUMERO...")) ||
+               (reads_at(screen, 15, 1, from) &&
+                reads_at(screen, 15, after_digit, tr(" PARA O RECIPIENTE NUMERO...")));
     }
 
     // What one level of a vessel shows between its walls.
