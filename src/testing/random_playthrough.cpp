@@ -21,18 +21,16 @@ constexpr std::array kIgnoredKeys{"7"sv, "8"sv, "9"sv, "\r"sv, "x"sv, "q"sv, "\x
 // Keys for a wait for any key; the scan code of an arrow then reaches the next dialog, which ignores it.
 constexpr std::array kAnyKeys{" "sv, "\r"sv, "q"sv, "\0P"sv, "\0M"sv};
 constexpr int kTravessiaProblem = 1;
-constexpr int kTransporteProblem = 5;
+
+char lower_case(char letter) { return static_cast<char>(std::tolower(static_cast<unsigned char>(letter))); }
 
 // Yes or no to a question in the active language's letters, in either case; an extended key
 // whose code reads as the yes letter says yes too (Delete, in the original).
 std::array<std::string, 5> answers() {
     const char yes = tr("yes key", "S").front();
     const char no = tr("no key", "N").front();
-    const auto lower = [](char letter) {
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    };
-    return {std::string(1, yes), std::string(1, lower(yes)), std::string(1, no), std::string(1, lower(no)),
-            std::string{'\0', yes}};
+    return {std::string(1, yes), std::string(1, lower_case(yes)), std::string(1, no),
+            std::string(1, lower_case(no)), std::string{'\0', yes}};
 }
 
 class Planner {
@@ -48,19 +46,18 @@ public:
     // crossing by its digit or its letter in either case, and the board's letters as the arrows
     // that a translation's board takes instead.
     void type_problem_keys(int problem, std::string_view keys) {
-        if (problem == kTransporteProblem && active_language() != kOriginalLanguage) {
-            plan_.keys += with_arrows(keys);
+        if (problem != kTravessiaProblem) {
+            plan_.keys += in_active_language(problem, keys);
             return;
         }
         for (const char key : keys) {
             const int animal = key - '0';
-            if (problem != kTravessiaProblem || animal < kMouse || animal > kAnimals) {
+            if (animal < kMouse || animal > kAnimals) {
                 plan_.keys += key;
                 continue;
             }
             const char letter = animal_letter(animal);
-            const std::array named{key, letter,
-                                   static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))};
+            const std::array named{key, letter, lower_case(letter)};
             plan_.keys += named[pick(named.size())];
         }
     }
