@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -16,7 +18,7 @@ namespace {
 constexpr double kNsPerMs = 1e6;
 constexpr double kNsPerMinute = 60e9;
 // Time for the last sound to reach the monitor and the quiet after it that ends it.
-constexpr auto kLastSoundHeard = std::chrono::milliseconds(1000);
+constexpr auto kLastSoundHeard = std::chrono::milliseconds(3000);
 // The opening page's message, drawn once at the start of every round of the demo.
 constexpr std::string_view kRoundStart = "Este programa";
 
@@ -24,24 +26,41 @@ double minutes_between(std::int64_t from_ns, std::int64_t to_ns) {
     return static_cast<double>(to_ns - from_ns) / kNsPerMinute;
 }
 
-// Each key's click: in order when every key was heard, else the first sound after the key not
-// yet taken by an earlier one.
+// Each key's click: among the sounds after it not taken yet, the one whose delay is nearest the
+// delay of the click before, within kAstrayMs of it; a key with none there was not heard, and the
+// sound it would have taken is left to the next key.
 std::vector<KeyClick> match_clicks(const std::vector<std::int64_t>& pressed,
                                    const std::vector<HeardSound>& sounds) {
+    constexpr double kAstrayMs = 100;
     std::vector<KeyClick> clicks;
     std::size_t next = 0;
+    std::optional<double> expected;
     for (const std::int64_t key : pressed) {
-        if (sounds.size() != pressed.size()) {
-            while (next < sounds.size() && sounds[next].start_ns <= key) {
-                ++next;
+        while (next < sounds.size() && sounds[next].start_ns <= key) {
+            ++next;
+        }
+        const auto delay_of = [&](std::size_t index) {
+            return static_cast<double>(sounds[index].start_ns - key) / kNsPerMs;
+        };
+        // The first click sets the delay the others are held to.
+        std::optional<std::size_t> nearest;
+        if (!expected && next < sounds.size()) {
+            nearest = next;
+        }
+        for (std::size_t index = next;
+             expected && index < sounds.size() && delay_of(index) <= *expected + kAstrayMs; ++index) {
+            const bool nearer =
+                !nearest || std::abs(delay_of(index) - *expected) < std::abs(delay_of(*nearest) - *expected);
+            if (std::abs(delay_of(index) - *expected) <= kAstrayMs && nearer) {
+                nearest = index;
             }
         }
-        if (next == sounds.size()) {
-            break;
+        if (nearest) {
+            const HeardSound& click = sounds[*nearest];
+            expected = delay_of(*nearest);
+            clicks.push_back({minutes_between(pressed.front(), key), *expected, click.length_ms, click.gaps});
+            next = *nearest + 1;
         }
-        const HeardSound& click = sounds[next++];
-        clicks.push_back({minutes_between(pressed.front(), key),
-                          static_cast<double>(click.start_ns - key) / kNsPerMs, click.length_ms, click.gaps});
     }
     return clicks;
 }

@@ -122,14 +122,19 @@ void PrivateSoundServer::start_pipewire() {
         why_not_ = "no sound server: pipewire-pulse did not start";
         return;
     }
+    // pipewire-pulse listens before it has reached pipewire: the first tries may be turned away.
     const PseudoTerminal terminal;
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{kPactl, "--server=" + server(), "load-module", "module-null-sink",
                                    "sink_name=null", "rate=48000"},
           std::vector<std::string>{kPactl, "--server=" + server(), "set-default-sink", "null"}}) {
-        if (wait_for_exit(spawn_in(terminal, command).pid) != 0) {
-            why_not_ = "no sound server: pipewire-pulse made no null sink";
-            return;
+        int tries = 0;
+        while (wait_for_exit(spawn_in(terminal, command).pid) != 0) {
+            if (++tries * 100 > kPatienceMs) {
+                why_not_ = "no sound server: pipewire-pulse made no null sink";
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
 }
@@ -201,14 +206,25 @@ void SinkMonitor::gather() {
             std::memcpy(&sample, bytes.data() + index * sizeof(float), sizeof(float));
             hear(sample);
         }
-        // A read comes after its samples reached the monitor, never before.
-        const std::int64_t origin = now - ns_of_samples(samples_);
-        origin_ns_ = std::min(origin_ns_.value_or(origin), origin);
+        reads_.push_back({samples_, now});
     }
 }
 
+// A read comes after its samples reached the monitor, never before: each read after the sample,
+// less the samples between, bounds its time, and the reads of the next half second, over which
+// the sink's own clock and the monotonic one part by well under a millisecond, bound it best.
 std::int64_t SinkMonitor::time_of(std::size_t sample) const {
-    return *origin_ns_ + ns_of_samples(sample + 1);
+    constexpr std::size_t kWindow = SinkMonitor::kRate / 2;
+    auto read = std::upper_bound(reads_.begin(), reads_.end(), sample,
+                                 [](std::size_t index, const Read& later) { return index < later.end; });
+    if (read == reads_.end()) {
+        return reads_.back().arrival_ns;
+    }
+    std::int64_t soonest = read->arrival_ns - ns_of_samples(read->end - sample - 1);
+    for (; read != reads_.end() && read->end <= sample + kWindow; ++read) {
+        soonest = std::min(soonest, read->arrival_ns - ns_of_samples(read->end - sample - 1));
+    }
+    return soonest;
 }
 
 void SinkMonitor::hear(float sample) {

@@ -63,7 +63,9 @@ struct HeardSound {
 };
 
 // What reaches the null sink's monitor, recorded as it comes, with the monotonic time at which
-// each sample had reached it at the latest.
+// each sample had reached it at the latest. The sink's clock is not the monotonic one (with a
+// low-latency stream playing, a null sink takes some 48,048 samples a second), so samples are
+// timed by the reads around them, never by their count from the start.
 class SinkMonitor {
 public:
     static constexpr int kRate = 48000;
@@ -100,8 +102,12 @@ private:
     std::vector<Stretch> sounds_;
     std::optional<Stretch> sounding_;
     std::size_t quiet_ = 0;  // samples since the last sounding one
-    // Real time less the samples' own time, at the read that came soonest after its samples.
-    std::optional<std::int64_t> origin_ns_;
+    // Each read: the samples read so far with it, and when it came.
+    struct Read {
+        std::size_t end;
+        std::int64_t arrival_ns;
+    };
+    std::vector<Read> reads_;
     std::array<int, 2> stop_pipe_{-1, -1};
     std::thread reader_;
 };

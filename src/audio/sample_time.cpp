@@ -18,6 +18,18 @@ std::int64_t divide_rounding(std::int64_t a, std::int64_t b) {
     return quotient;
 }
 
+// A count of `from_rate` a second as the nearest count of `to_rate` a second: whole seconds apart
+// from the rest, so that the products stay far inside 64 bits.
+std::int64_t rescale(std::int64_t count, std::int64_t from_rate, std::int64_t to_rate) {
+    std::int64_t seconds = count / from_rate;
+    std::int64_t rest = count % from_rate;
+    if (rest < 0) {
+        rest += from_rate;
+        --seconds;
+    }
+    return seconds * to_rate + divide_rounding(rest * to_rate, from_rate);
+}
+
 }  // namespace
 
 std::int64_t sample_at(std::int64_t time_ms, int sample_rate) {
@@ -25,24 +37,11 @@ std::int64_t sample_at(std::int64_t time_ms, int sample_rate) {
 }
 
 std::int64_t samples_in_ns(std::int64_t ns, int sample_rate) {
-    // Whole seconds apart from the rest, so that the products stay far inside 64 bits.
-    std::int64_t seconds = ns / kNsPerSecond;
-    std::int64_t rest = ns % kNsPerSecond;
-    if (rest < 0) {
-        rest += kNsPerSecond;
-        --seconds;
-    }
-    return seconds * sample_rate + divide_rounding(rest * sample_rate, kNsPerSecond);
+    return rescale(ns, kNsPerSecond, sample_rate);
 }
 
 std::int64_t ns_in_samples(std::int64_t samples, int sample_rate) {
-    std::int64_t seconds = samples / sample_rate;
-    std::int64_t rest = samples % sample_rate;
-    if (rest < 0) {
-        rest += sample_rate;
-        --seconds;
-    }
-    return seconds * kNsPerSecond + divide_rounding(rest * kNsPerSecond, sample_rate);
+    return rescale(samples, sample_rate, kNsPerSecond);
 }
 
 }  // namespace crendox

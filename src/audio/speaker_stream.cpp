@@ -4,23 +4,21 @@
 #include <thread>
 
 #include "audio/private/device_timeline.h"
-#include "audio/private/spsc_queue.h"
 
 namespace crendox {
 
 SpeakerStream::SpeakerStream(int sample_rate, std::int64_t latency_samples)
-    : queue_(std::make_unique<SpscQueue<SpeakerEvent, kQueueCapacity>>()),
-      latency_samples_(latency_samples),
+    : latency_samples_(latency_samples),
       timeline_(std::make_unique<DeviceTimeline>(sample_rate, latency_samples)),
       synth_(sample_rate) {}
 
 SpeakerStream::~SpeakerStream() = default;
 
-bool SpeakerStream::push(const SpeakerEvent& event) { return queue_->push(event); }
+bool SpeakerStream::push(const SpeakerEvent& event) { return queue_.push(event); }
 
 bool SpeakerStream::quiet() const {
     // The queue first: the callback marks itself busy before it takes the last event.
-    if (!queue_->empty()) {
+    if (!queue_.empty()) {
         return false;
     }
     return quiet_.load(std::memory_order_acquire);
@@ -48,8 +46,8 @@ void SpeakerStream::begin_device() {
 }
 
 void SpeakerStream::discard_waiting() {
-    while (queue_->front() != nullptr) {
-        queue_->pop();
+    while (queue_.front() != nullptr) {
+        queue_.pop();
     }
 }
 
@@ -60,14 +58,14 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
         timeline_->restart();
         slip_ = 0;
     }
-    if (!queue_->empty()) {
+    if (!queue_.empty()) {
         quiet_.store(false, std::memory_order_release);
     }
     synth_.set_volume(volume_.load(std::memory_order_relaxed));
     const std::int64_t first = synth_.position();
     // While nothing sounds the map may jump without moving any sound: what waits is placed after.
     using Speaker = DeviceTimeline::Speaker;
-    const bool idle = synth_.quiet() && queue_->empty();
+    const bool idle = synth_.quiet() && queue_.empty();
     timeline_->observe(now_ns, first,
                        idle             ? Speaker::idle
                        : synth_.quiet() ? Speaker::waiting
@@ -76,7 +74,7 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
         slip_ = 0;
     }
     const std::int64_t end = first + static_cast<std::int64_t>(out.size());
-    while (const SpeakerEvent* event = taking ? queue_->front() : nullptr) {
+    while (const SpeakerEvent* event = taking ? queue_.front() : nullptr) {
         const std::int64_t start = start_of(*event, now_ns);
         if (start >= end) {
             break;
@@ -88,10 +86,10 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
             probe_->record(
                 {event->time_ms, event->hz, start + synth_.delay(), now_ns, timeline_->origin_ns()});
         }
-        queue_->pop();
+        queue_.pop();
     }
     synth_.render(out.subspan(static_cast<std::size_t>(synth_.position() - first)));
-    const bool quiet = synth_.quiet() && queue_->empty();
+    const bool quiet = synth_.quiet() && queue_.empty();
     if (!quiet) {
         last_busy_ns_.store(now_ns, std::memory_order_release);
     }

@@ -10,13 +10,12 @@
 #include <span>
 
 #include "audio/speaker_synth.h"
+#include "audio/spsc_queue.h"
 #include "platform/speaker_event.h"
 
 namespace crendox {
 
 class DeviceTimeline;
-template <class Item, std::size_t kCapacity>
-class SpscQueue;
 
 // What became of one speaker event on its way through the stream.
 struct HeardChange {
@@ -96,9 +95,9 @@ private:
 
     [[nodiscard]] std::int64_t start_of(const SpeakerEvent& event, std::int64_t now_ns);
 
-    // The private parts of the stream, held apart so that its users see none of them.
-    std::unique_ptr<SpscQueue<SpeakerEvent, kQueueCapacity>> queue_;
+    SpscQueue<SpeakerEvent, kQueueCapacity> queue_;
     std::int64_t latency_samples_;
+    // A private part, held apart so that the stream's users see none of it.
     std::unique_ptr<DeviceTimeline> timeline_;
     SpeakerSynth synth_;
     // How far behind their places late events are being sounded, so that they keep their spacing.

@@ -25,8 +25,6 @@ SpeakerSynth::SpeakerSynth(int sample_rate)
 }
 
 SpeakerSynth::~SpeakerSynth() = default;
-SpeakerSynth::SpeakerSynth(SpeakerSynth&&) noexcept = default;
-SpeakerSynth& SpeakerSynth::operator=(SpeakerSynth&&) noexcept = default;
 
 bool SpeakerSynth::quiet() const {
     return !wave_->running() && pending_count_ == 0 && position_ >= silent_from_;

@@ -29,8 +29,8 @@ public:
     ~SpeakerSynth();
     SpeakerSynth(const SpeakerSynth&) = delete;
     SpeakerSynth& operator=(const SpeakerSynth&) = delete;
-    SpeakerSynth(SpeakerSynth&&) noexcept;
-    SpeakerSynth& operator=(SpeakerSynth&&) noexcept;
+    SpeakerSynth(SpeakerSynth&&) = delete;
+    SpeakerSynth& operator=(SpeakerSynth&&) = delete;
 
     [[nodiscard]] int sample_rate() const { return sample_rate_; }
     [[nodiscard]] int ramp_samples() const { return ramp_; }

@@ -1,3 +1,4 @@
+// Where program time falls on the sound card's sample clock, for the speaker stream.
 #pragma once
 
 #include <array>

@@ -1,5 +1,3 @@
-#include "frontends/vga/window_picture.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "frontends/vga/crt.h"
+#include "frontends/vga/window_picture.h"
 
 namespace crendox {
 namespace {
