@@ -1,3 +1,4 @@
+// Key-to-click and picture-to-sound figures over long runs on the sound server, for the long report.
 #pragma once
 
 #include <cstdint>

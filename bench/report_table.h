@@ -1,3 +1,4 @@
+// A table of figures against their goals and the measurements that fill it, for both bench reports.
 #pragma once
 
 #include <array>

@@ -1,7 +1,7 @@
 // The web page's figures in headless Chromium: what a first visit transfers, load to first frame
 // (as the browser test's desktop window and as a phone with a four times slower processor), and
 // the main thread's time while the title sequence animates and while Conflito is solved, and as a
-// phone while the title sequence animates with the CRT look off and on. Given two builds of the
+// phone while the title sequence animates and at the menu at rest, with the CRT look off and on. Given two builds of the
 // site (say, before and after a change), their visits take turns.
 //
 // node bench/web_page.mjs SITE_DIR... [--chromium PATH] [--runs N]
@@ -68,9 +68,8 @@ async function load(devTools, server, url, device, slowdown) {
     return { page, firstFrameMs, bytes };
 }
 
-// The page's rendering while it animates, from a DevTools trace: per animation frame, the
-// draw's script, the style and layout, and the paint, in ms.
-async function traceFrames(page, ms) {
+// The events of a DevTools trace of `categories` over `ms`, and the seconds it lasted.
+async function trace(page, categories, ms) {
     const events = [];
     const complete = new Promise((resolve) => page.devTools.listeners.push((message) => {
         if (message.sessionId === page.sessionId && message.method === "Tracing.dataCollected") {
@@ -79,10 +78,19 @@ async function traceFrames(page, ms) {
             resolve();
         }
     }));
-    await page.send("Tracing.start", { categories: "devtools.timeline", transferMode: "ReportEvents" });
+    await page.send("Tracing.start", { categories, transferMode: "ReportEvents" });
+    const started = performance.now();
     await sleep(ms);
     await page.send("Tracing.end");
+    const seconds = (performance.now() - started) / 1000;
     await complete;
+    return { events, seconds };
+}
+
+// The page's rendering while it animates: per animation frame, the draw's script, the style and
+// layout, and the paint, in ms.
+async function traceFrames(page, ms) {
+    const { events } = await trace(page, "devtools.timeline", ms);
     const frames = events.filter((event) => event.name === "FireAnimationFrame").length;
     const perFrame = (names) => events.filter((event) => names.includes(event.name) && event.dur)
         .reduce((sum, event) => sum + event.dur, 0) / 1000 / frames;
@@ -94,6 +102,28 @@ async function traceFrames(page, ms) {
     };
 }
 
+// The page's main thread over `ms`: the ms a second its tasks ran, the thread found as the
+// renderer's main thread that ran the page's script.
+async function mainThreadMsPerSecond(page, ms) {
+    const { events, seconds } = await trace(page, "toplevel,devtools.timeline", ms);
+    const thread = (event) => `${event.pid}:${event.tid}`;
+    const mains = new Set(events.filter((event) => event.ph === "M" && event.name === "thread_name" &&
+        event.args.name === "CrRendererMain").map(thread));
+    const ofPage = new Set(events.filter((event) => mains.has(thread(event)) &&
+        ["FireAnimationFrame", "TimerFire", "FunctionCall"].includes(event.name)).map(thread));
+    const tasks = events.filter((event) => ofPage.has(thread(event)) && event.ph === "X" && event.dur &&
+        event.cat.split(",").includes("toplevel")).sort((a, b) => a.ts - b.ts);
+    // Top-level tasks do not nest, but a task may be reported twice under two names.
+    let busyUs = 0;
+    let reachedUs = -Infinity;
+    for (const task of tasks) {
+        const from = Math.max(task.ts, reachedUs);
+        busyUs += Math.max(0, task.ts + task.dur - from);
+        reachedUs = Math.max(reachedUs, task.ts + task.dur);
+    }
+    return busyUs / 1000 / seconds;
+}
+
 async function layoutMs(page) {
     const { metrics } = await page.send("Performance.getMetrics");
     const value = (name) => metrics.find((metric) => metric.name === name).value;
@@ -103,14 +133,11 @@ async function layoutMs(page) {
 // A frame of the title sequence, and a key of a solved Conflito: what the screen reader's copy
 // takes at each key wait (where the page has one), and the style and layout it brings.
 async function playCosts(page, showKeys) {
+    await page.waitForText("QUERES SOM?");
     if (showKeys) {
         await page.click("#keys-toggle");
     }
-    await page.waitForText("QUERES SOM?");
-    await page.type("s");
-    await page.waitForText("QUERES COR?");
-    await page.type("s");
-    await sleep(300);
+    await toTheTitle(page);
     const frame = await traceFrames(page, 3000);
     await page.type(" ");
     await page.waitForText("QUE QUERES?");
@@ -185,11 +212,25 @@ async function measurePlay(devTools, site, showKeys) {
     ];
 }
 
-// The CRT look on a phone, where the screen is tall enough for its scan lines at three rows a line.
+async function toTheTitle(page) {
+    await page.waitForText("QUERES SOM?");
+    await page.type("s");
+    await page.waitForText("QUERES COR?");
+    await page.type("s");
+    await sleep(300);
+}
+
+// The CRT look on a phone, where the screen is tall enough for its scan lines at three rows a line:
+// a frame of the title sequence, the main thread's time a second in it and at the menu at rest
+// (once the sound's silence has put the audio context to sleep), with the CRT look off and on.
 async function measureCrt(devTools, site) {
     const rows = [];
+    const busy = {};
     for (const crt of [false, true]) {
         const costs = [];
+        const title = [];
+        const menu = [];
+        let drawnBy = "";
         for (let run = 0; run < 3; ++run) {
             const { page } = await load(devTools, site.server, site.url, kPhone, 4);
             // A build without the CRT look is measured with it off only.
@@ -197,15 +238,36 @@ async function measureCrt(devTools, site) {
                 if (crt) {
                     await page.evaluate("document.getElementById('crt').click()");
                 }
+                drawnBy = await page.evaluate("window.crendox.drawnBy ? window.crendox.drawnBy() : '2d'");
                 costs.push(await playCosts(page, false));
+                await page.send("Page.reload");
+                await toTheTitle(page);
+                title.push(await mainThreadMsPerSecond(page, 3000));
+                await page.type(" ");
+                await page.waitForText("QUE QUERES?");
+                await until("the audio context to sleep", () =>
+                    page.evaluate("window.crendox.soundAsleep() || window.crendox.sound() !== 'on'"));
+                await sleep(500);
+                menu.push(await mainThreadMsPerSecond(page, 5000));
             }
             await page.close();
         }
         if (costs.length > 0) {
+            const look = `CRT look ${crt ? "on" : "off"}, drawn by ${drawnBy}`;
             const of = (field) => median(costs.map((cost) => cost.frame[field])).toFixed(3);
-            rows.push(`${site.name}: a frame of the title sequence (phone, 4x slower, CRT look ${crt ? "on" : "off"}): ` +
+            rows.push(`${site.name}: a frame of the title sequence (phone, 4x slower, ${look}): ` +
                 `script ${of("scriptMs")} ms, style and layout ${of("layoutMs")} ms, paint ${of("paintMs")} ms`);
+            busy[crt] = median(title);
+            rows.push(`${site.name}: main thread in the title sequence (phone, 4x slower, ${look}): ` +
+                `${median(title).toFixed(1)} ms a second (median of ${title.length})`);
+            rows.push(`${site.name}: main thread at the menu at rest (phone, 4x slower, ${look}): ` +
+                `${median(menu).toFixed(2)} ms a second (median of ${menu.length}; goal at most 5)`);
         }
+    }
+    if (busy[false] !== undefined && busy[true] !== undefined) {
+        const more = 100 * (busy[true] / busy[false] - 1);
+        rows.push(`${site.name}: the CRT look's main-thread time in the title sequence against the plain ` +
+            `picture's: ${more >= 0 ? "+" : ""}${more.toFixed(1)} % (goal at most +10 %)`);
     }
     return rows;
 }

@@ -4,23 +4,22 @@
 #include <thread>
 
 #include "audio/private/device_timeline.h"
-#include "audio/private/spsc_queue.h"
+#include "audio/sample_time.h"
 
 namespace crendox {
 
 SpeakerStream::SpeakerStream(int sample_rate, std::int64_t latency_samples)
-    : queue_(std::make_unique<SpscQueue<SpeakerEvent, kQueueCapacity>>()),
-      latency_samples_(latency_samples),
+    : latency_samples_(latency_samples),
       timeline_(std::make_unique<DeviceTimeline>(sample_rate, latency_samples)),
       synth_(sample_rate) {}
 
 SpeakerStream::~SpeakerStream() = default;
 
-bool SpeakerStream::push(const SpeakerEvent& event) { return queue_->push(event); }
+bool SpeakerStream::push(const SpeakerEvent& event) { return queue_.push(event); }
 
 bool SpeakerStream::quiet() const {
     // The queue first: the callback marks itself busy before it takes the last event.
-    if (!queue_->empty()) {
+    if (!queue_.empty()) {
         return false;
     }
     return quiet_.load(std::memory_order_acquire);
@@ -48,8 +47,8 @@ void SpeakerStream::begin_device() {
 }
 
 void SpeakerStream::discard_waiting() {
-    while (queue_->front() != nullptr) {
-        queue_->pop();
+    while (queue_.front() != nullptr) {
+        queue_.pop();
     }
 }
 
@@ -60,14 +59,14 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
         timeline_->restart();
         slip_ = 0;
     }
-    if (!queue_->empty()) {
+    if (!queue_.empty()) {
         quiet_.store(false, std::memory_order_release);
     }
     synth_.set_volume(volume_.load(std::memory_order_relaxed));
     const std::int64_t first = synth_.position();
     // While nothing sounds the map may jump without moving any sound: what waits is placed after.
     using Speaker = DeviceTimeline::Speaker;
-    const bool idle = synth_.quiet() && queue_->empty();
+    const bool idle = synth_.quiet() && queue_.empty();
     timeline_->observe(now_ns, first,
                        idle             ? Speaker::idle
                        : synth_.quiet() ? Speaker::waiting
@@ -76,7 +75,7 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
         slip_ = 0;
     }
     const std::int64_t end = first + static_cast<std::int64_t>(out.size());
-    while (const SpeakerEvent* event = taking ? queue_->front() : nullptr) {
+    while (const SpeakerEvent* event = taking ? queue_.front() : nullptr) {
         const std::int64_t start = start_of(*event, now_ns);
         if (start >= end) {
             break;
@@ -88,10 +87,10 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
             probe_->record(
                 {event->time_ms, event->hz, start + synth_.delay(), now_ns, timeline_->origin_ns()});
         }
-        queue_->pop();
+        queue_.pop();
     }
     synth_.render(out.subspan(static_cast<std::size_t>(synth_.position() - first)));
-    const bool quiet = synth_.quiet() && queue_->empty();
+    const bool quiet = synth_.quiet() && queue_.empty();
     if (!quiet) {
         last_busy_ns_.store(now_ns, std::memory_order_release);
     }
@@ -101,15 +100,16 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
 
 // Where the synthesiser must be told of an event for it to be heard at its place. An event that
 // comes too late is heard a latency after it came, as if it had been played then, and every
-// later one just as late, so that none is squeezed against another; one that the map's glide
-// has brought just behind what was rendered is heard at once.
+// later one just as late, so that none is squeezed against another; one that finds what was
+// rendered just past its place is heard at once.
 std::int64_t SpeakerStream::start_of(const SpeakerEvent& event, std::int64_t now_ns) {
     const std::int64_t place = timeline_->sample_for(event.time_ms) - synth_.delay();
     const std::int64_t behind = synth_.position() - (place + slip_);
     if (behind > 0) {
         const std::int64_t now_place = timeline_->sample_for_ns(now_ns) - synth_.delay();
-        slip_ = behind <= kJustBehind ? synth_.position() - place
-                                      : std::max(now_place, synth_.position()) - place;
+        slip_ = behind <= samples_in_ns(kJustBehindNs, synth_.sample_rate())
+                    ? synth_.position() - place
+                    : std::max(now_place, synth_.position()) - place;
     }
     return place + slip_;
 }

@@ -10,13 +10,12 @@
 #include <span>
 
 #include "audio/speaker_synth.h"
+#include "audio/spsc_queue.h"
 #include "platform/speaker_event.h"
 
 namespace crendox {
 
 class DeviceTimeline;
-template <class Item, std::size_t kCapacity>
-class SpscQueue;
 
 // What became of one speaker event on its way through the stream.
 struct HeardChange {
@@ -91,14 +90,15 @@ public:
     void attach_probe(StreamProbe* probe) { probe_ = probe; }
 
 private:
-    // Samples an event may find rendered past its place by the map's glide alone.
-    static constexpr std::int64_t kJustBehind = 16;
+    // How far an event may find what was rendered past its place and still be heard at once: the
+    // map's glide, or a device asking a little early, can bring an event on time just behind.
+    static constexpr std::int64_t kJustBehindNs = 2'000'000;
 
     [[nodiscard]] std::int64_t start_of(const SpeakerEvent& event, std::int64_t now_ns);
 
-    // The private parts of the stream, held apart so that its users see none of them.
-    std::unique_ptr<SpscQueue<SpeakerEvent, kQueueCapacity>> queue_;
+    SpscQueue<SpeakerEvent, kQueueCapacity> queue_;
     std::int64_t latency_samples_;
+    // A private part, held apart so that the stream's users see none of it.
     std::unique_ptr<DeviceTimeline> timeline_;
     SpeakerSynth synth_;
     // How far behind their places late events are being sounded, so that they keep their spacing.

@@ -8,18 +8,12 @@ namespace crendox {
 
 namespace {
 
-// Shares of 256: what of each side neighbour a dark dot takes as glow, and what of the row above
-// and below a scan line's gap shows.
-constexpr unsigned kGlow = 80;
-constexpr unsigned kGapAbove = 104;
-constexpr unsigned kGapBelow = 24;
-
 std::uint8_t scaled(std::uint8_t level, unsigned share) {
-    return static_cast<std::uint8_t>(level * share / 256U);
+    return static_cast<std::uint8_t>(level * share / kCrtShareOf);
 }
 
 std::uint8_t glowing(std::uint8_t level, std::uint8_t left, std::uint8_t right) {
-    return static_cast<std::uint8_t>(std::max<unsigned>(level, (left + right) * kGlow / 256U));
+    return static_cast<std::uint8_t>(std::max<unsigned>(level, (left + right) * kCrtGlow / kCrtShareOf));
 }
 
 Rgba glowing(const Rgba& dot, const Rgba& left, const Rgba& right) {
@@ -29,7 +23,7 @@ Rgba glowing(const Rgba& dot, const Rgba& left, const Rgba& right) {
 
 Rgba gap(const Rgba& above, const Rgba& below) {
     const auto mix = [](std::uint8_t up, std::uint8_t down) {
-        return static_cast<std::uint8_t>(scaled(up, kGapAbove) + scaled(down, kGapBelow));
+        return static_cast<std::uint8_t>(scaled(up, kCrtGapAbove) + scaled(down, kCrtGapBelow));
     };
     return {mix(above.r, below.r), mix(above.g, below.g), mix(above.b, below.b), 255};
 }

@@ -32,6 +32,13 @@ private:
     std::vector<Rgba> pixels_;
 };
 
+// Shares of kCrtShareOf: what of each side neighbour a dark dot takes as glow (rounded down), and
+// what of the row above and below a scan line's gap shows (each rounded down).
+inline constexpr unsigned kCrtShareOf = 256;
+inline constexpr unsigned kCrtGlow = 80;
+inline constexpr unsigned kCrtGapAbove = 104;
+inline constexpr unsigned kCrtGapBelow = 24;
+
 // How many rows of the CRT picture each of the frame's 400 rows takes for a frame placed as
 // `layout`: one below twice the frame's height, where scan lines would only blur, otherwise the
 // whole multiple the frame is drawn at before any smoothing, so that the gaps follow its rows.

@@ -59,9 +59,11 @@ struct FrameChanges {
     std::array<PixelArea, kScreenRows> areas{};
     int count = 0;
     int cells = 0;
-    [[nodiscard]] std::span<const PixelArea> drawn() const {
+    [[nodiscard]] std::span<const PixelArea> drawn() const& {
         return std::span(areas).first(static_cast<std::size_t>(count));
     }
+    // A span into a paint's result that is about to go would dangle.
+    std::span<const PixelArea> drawn() const&& = delete;
 };
 
 // A frame kept up to date with the screen, drawing again only the cells that changed since the

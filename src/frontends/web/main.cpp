@@ -3,8 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "audio/device_keeper.h"
 #include "console/console.h"
+#include "console/language.h"
 #include "demo/demo.h"
 #include "frontends/web/dom_keys.h"
 #include "frontends/web/page_view.h"
@@ -25,6 +28,20 @@ EM_JS(void, page_program_ended, (int exit_code), { crendoxPage.programEnded(exit
 EM_JS(int, page_address_has, (const char* name),
       { return new URLSearchParams(location.search).has(UTF8ToString(name)); });
 EM_JS(void, page_leave_demo, (), { crendoxPage.playAsPerson(); });
+EM_JS(int, page_speaks, (const char* language), { return crendoxPage.language() == UTF8ToString(language); });
+EM_JS(void, page_show_answer_keys, (int yes, int no),
+      { crendoxPage.showAnswerKeys(String.fromCharCode(yes), String.fromCharCode(no)); });
+
+// The language the page chose (its address's ?lang=, else the one it keeps), and its answer keys
+// on the page's key bar.
+void speak_the_pages_language() {
+    for (const std::string_view language : crendox::language_codes()) {
+        if (page_speaks(std::string(language).c_str()) != 0) {
+            crendox::choose_language(language);
+        }
+    }
+    page_show_answer_keys(crendox::tr("yes key", "S").front(), crendox::tr("no key", "N").front());
+}
 
 // Exception catching is left out of this build, so the demo cannot be unwound: the page is
 // replaced instead, and the program waits for that.
@@ -53,10 +70,42 @@ EMSCRIPTEN_KEEPALIVE int crendox_web_key(int shift, int ctrl, int alt, int meta)
     return 1;
 }
 
-// The screen as the VGA text mode shows it, 720 x 400 RGBA pixels, the cursor lit or not; with
-// `crt_rows` above 0, with the CRT look at that many rows a line, 720 x 400 * crt_rows pixels.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* crendox_web_render(int cursor_lit, int crt_rows) {
-    return page_view->render(cursor_lit != 0, crt_rows);
+// The frame brought up to date with the screen, the cursor lit or not: the first frame row that
+// changed and the one past the last, as two ints.
+EMSCRIPTEN_KEEPALIVE const int* crendox_web_paint(int cursor_lit) {
+    return page_view->paint(cursor_lit != 0).data();
+}
+
+// The 720 x 400 RGBA pixels of the frame.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* crendox_web_frame() { return page_view->frame(); }
+
+// The CRT look's picture at `crt_rows` rows a line, 720 x 400 * crt_rows pixels, its rows from
+// `first` to before `end` drawn again, for a page that draws it by script.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* crendox_web_crt_picture(int crt_rows, int first, int end) {
+    return page_view->crt_picture(crt_rows, first, end);
+}
+
+// The frame's place on a canvas area of device pixels, as eight ints (see PageView::fit).
+EMSCRIPTEN_KEEPALIVE const int* crendox_web_fit(int area_width, int area_height, int integer) {
+    return page_view->fit(area_width, area_height, integer != 0).data();
+}
+
+// What the page shares with the program, as ints: the frame's width and height; the CRT look's
+// shares of glow and of the gap's rows above and below, out of the fourth; each half of the
+// cursor's blink and the silence after which the speaker's device (here the audio context) sleeps,
+// in ms.
+EMSCRIPTEN_KEEPALIVE const int* crendox_web_constants() {
+    static constexpr std::array<int, 8> kConstants{
+        crendox::kFrameWidth,
+        crendox::kFrameHeight,
+        static_cast<int>(crendox::kCrtGlow),
+        static_cast<int>(crendox::kCrtGapAbove),
+        static_cast<int>(crendox::kCrtGapBelow),
+        static_cast<int>(crendox::kCrtShareOf),
+        crendox::kCursorBlinkHalfPeriodMs,
+        static_cast<int>(crendox::DeviceKeeper::kSilenceNs / 1'000'000),
+    };
+    return kConstants.data();
 }
 
 // The screen's 25 rows as UTF-8 text, one line each, trailing blanks removed.
@@ -72,6 +121,7 @@ int main() {  // NOLINT(bugprone-exception-escape)
     web_platform = &platform;
     page_view = &view;
     crendox::attach_platform(platform.platform());
+    speak_the_pages_language();
     int exit_code = 0;
     if (page_address_has("demo") != 0) {
         crendox::play_demo(platform.platform(), platform, page_address_has("loop") != 0, hand_over_to_person);

@@ -1,31 +1,44 @@
 // What the page shows and reads of the screen, for the page's main.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "frontends/vga/crt.h"
+#include "frontends/vga/layout.h"
 #include "frontends/vga/renderer.h"
 #include "platform/screen_buffer.h"
 
 namespace crendox {
 
-// What the page shows and reads of the screen: the VGA text mode's pixels, drawn by the
-// shared VGA renderer, and the screen's text.
+// What the page shows and reads of the screen: the VGA text mode's pixels, drawn by the shared
+// VGA renderer a changed cell at a time, where the page's canvas takes them, and the screen's text.
 class PageView {
 public:
     explicit PageView(const ScreenBuffer& screen) : screen_(screen) {}
 
-    // The 720 x 400 pixels as RGBA bytes, row by row from the top left, valid until the next call;
-    // with `crt_rows` above 0, the CRT look at that many rows a line.
-    const std::uint8_t* render(bool cursor_lit, int crt_rows);
+    // The frame brought up to date with the screen, the cursor lit or not; the first frame row
+    // that changed and the one past the last, both 0 when none did.
+    const std::array<int, 2>& paint(bool cursor_lit);
+    // The 720 x 400 pixels as RGBA bytes, row by row from the top left.
+    [[nodiscard]] const std::uint8_t* frame() const;
+    // For a page that draws the CRT look by script: its picture at `crt_rows` rows a line, 720 x
+    // 400 * crt_rows pixels, with its rows from `first` to before `end` drawn from the frame.
+    const std::uint8_t* crt_picture(int crt_rows, int first, int end);
+    // Where the frame goes on a canvas area of device pixels, as fit_frame places it, and its CRT
+    // rows a line: x, y, width, height, smoothed (0 or 1), the sharp copy's width and height, rows.
+    const std::array<int, 8>& fit(int area_width, int area_height, bool integer);
     // The rows as UTF-8 lines, trailing blanks removed, valid until the next call.
     const char* text();
 
 private:
     const ScreenBuffer& screen_;
     Frame frame_;
+    FramePainter painter_;
+    std::array<int, 2> changed_rows_{};
     Picture crt_picture_;
+    std::array<int, 8> fitted_{};
     std::string text_;
 };
 

@@ -63,6 +63,15 @@ void prefer_software_renderer() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+WindowPixels pixels_of(const SDL_Surface& surface) {
+    return {static_cast<std::uint32_t*>(surface.pixels),
+            surface.pitch,
+            surface.format->Rshift,
+            surface.format->Gshift,
+            surface.format->Bshift,
+            surface.format->Amask};
+}
+
 WindowSize first_size(Scaling scaling) {
     SDL_Rect desktop{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &desktop);
@@ -194,12 +203,7 @@ void VgaWindow::show_on_surface(const FrameChanges& changes) {
         redraw_surface();
         return;
     }
-    const WindowPixels pixels{static_cast<std::uint32_t*>(surface->pixels),
-                              surface->pitch,
-                              surface->format->Rshift,
-                              surface->format->Gshift,
-                              surface->format->Bshift,
-                              surface->format->Amask};
+    const WindowPixels pixels = pixels_of(*surface);
     std::array<SDL_Rect, kScreenRows> rects{};
     int count = 0;
     for (const PixelArea& changed : changes.drawn()) {
@@ -220,9 +224,7 @@ void VgaWindow::redraw_surface() {
         return;
     }
     picture_.emplace(surface->w, surface->h, look_.scaling, look_.crt);
-    picture_->draw(frame_, {0, 0, surface->w, surface->h},
-                   {static_cast<std::uint32_t*>(surface->pixels), surface->pitch, surface->format->Rshift,
-                    surface->format->Gshift, surface->format->Bshift, surface->format->Amask});
+    picture_->draw(frame_, {0, 0, surface->w, surface->h}, pixels_of(*surface));
     SDL_UpdateWindowSurface(window_.get());
 }
 

@@ -59,8 +59,8 @@ TEST(WindowPicture, RectanglesDrawnAgainAfterManyChangesMatchTheWholeWindowDrawn
         picture.draw(frame, {0, 0, look.width, look.height}, window.target());
         for (int step = 0; step < 200; ++step) {
             change_at_random(screen, random);
-            for (const PixelArea& changed :
-                 painter.paint(screen, CursorState{step % 2 == 0}, frame).drawn()) {
+            const FrameChanges changes = painter.paint(screen, CursorState{step % 2 == 0}, frame);
+            for (const PixelArea& changed : changes.drawn()) {
                 picture.draw(frame, picture.covering(changed), window.target());
             }
         }

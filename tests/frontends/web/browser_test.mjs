@@ -1,9 +1,11 @@
 // Plays the web page in headless Chromium over the DevTools protocol: answers the opening
 // questions, reaches the menu (its text through the page's read-only hook, one cell's pixels
-// on the canvas), turns the CRT look and the mute on, the volume down and the on-screen keys
-// on, leaves with '0', expects the end page and plays again from it, with those settings kept;
-// starts it with kept settings gone bad and a storage that refuses to write; reloads it with the
-// network cut; starts the demo and takes over from it with a key; then, as a phone, solves
+// on the canvas), turns the CRT look on (the canvas's every dot the program's own CRT picture)
+// and the mute, the volume down and the on-screen keys on, leaves with '0', expects the end page
+// and plays again from it, with those settings kept; starts it with kept settings gone bad and a
+// storage that refuses to write; reloads it with the network cut; starts the demo and takes over
+// from it with a key; draws it where WebGL is missing, by script; plays it in English, by its
+// address and by its language choice, and the demo in English; then, as a phone, solves
 // Conflito by taps on the on-screen keys while checking what a screen reader is given.
 //
 // node browser_test.mjs SITE_DIR [--chromium PATH] [--screenshot FILE.png] [--phone-screenshot FILE.png]
@@ -232,15 +234,26 @@ export async function openPage(devTools, url) {
     await page.send("Runtime.enable");
     await page.send("Page.enable");
     await page.send("Emulation.setDeviceMetricsOverride", { width: 960, height: 760, deviceScaleFactor: 1, mobile: false });
+    await page.send("Page.addScriptToEvaluateOnNewDocument", { source: kAsWithAGpu });
     await page.send("Page.navigate", { url });
     return page;
 }
 
-// The cell's 9 x 16 dots on the canvas, read back through the canvas's own pixels.
+// This browser's WebGL rasterises on the processor, where the page draws by script: it is named
+// as a GPU's, so that the page draws on it as it does on a phone's GPU.
+const kAsWithAGpu = `(() => {
+    const getParameter = WebGLRenderingContext.prototype.getParameter;
+    WebGLRenderingContext.prototype.getParameter = function (name) {
+        return name === 0x9246 ? "a GPU" : getParameter.call(this, name);
+    };
+})()`;
+
+// The cell's 9 x 16 dots on the canvas, read back through the canvas's own pixels (on the GPU
+// or drawn by script).
 const kCellPixels = `((row, column) => {
-    const canvas = document.getElementById("screen");
+    const canvas = window.crendox.screenPixels();
     const across = canvas.width / 720, down = canvas.height / 400;
-    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const data = canvas.data;
     const dots = [];
     for (let y = 0; y < 16; ++y) {
         for (let x = 0; x < 9; ++x) {
@@ -329,6 +342,28 @@ async function playToTheEnd(page, options) {
     return { firstFrameMs, sound, heardMs };
 }
 
+// The canvas's dots against the CRT picture the program's own code draws, in nearest dots at the
+// canvas's size: how many differ, and by how much at most.
+const kCrtUnlikeTheProgram = `(() => {
+    const canvas = window.crendox.screenPixels();
+    const rows = canvas.crtRows;
+    const address = Module._crendox_web_crt_picture(rows, 0, 400 * rows);
+    const picture = Module.HEAPU8.subarray(address, address + 720 * 400 * rows * 4);
+    let dots = 0;
+    let most = 0;
+    for (let y = 0; y < canvas.height; ++y) {
+        const from = Math.floor(y * 400 * rows / canvas.height) * 720;
+        for (let x = 0; x < canvas.width; ++x) {
+            const at = (y * canvas.width + x) * 4;
+            const wanted = (from + Math.floor(x * 720 / canvas.width)) * 4;
+            const off = Math.max(...[0, 1, 2].map((c) => Math.abs(canvas.data[at + c] - picture[wanted + c])));
+            dots += off > 0 ? 1 : 0;
+            most = Math.max(most, off);
+        }
+    }
+    return { drawnBy: window.crendox.drawnBy(), size: canvas.width + " x " + canvas.height, dots, most };
+})()`;
+
 // The CRT look makes the dots beside the P's glow; the settings, and the keys shown where a mouse
 // would hide them, are kept for the next visit.
 async function changeSettings(page, titleRow) {
@@ -337,6 +372,12 @@ async function changeSettings(page, titleRow) {
         const dots = await page.evaluate(`${kCellPixels}(${titleRow}, 1)`);
         return dots.some((dot) => dot !== "0,170,0" && dot !== "0,0,0");
     });
+    const unlike = await page.evaluate(kCrtUnlikeTheProgram);
+    console.log(`The CRT look drawn by ${unlike.drawnBy} on a ${unlike.size} canvas: ${unlike.dots} dots ` +
+        `unlike the program's own CRT picture, by at most ${unlike.most} of 255`);
+    if (unlike.dots !== 0) {
+        throw new Error(`the CRT look drawn by ${unlike.drawnBy} differs from the program's in ${unlike.dots} dots`);
+    }
     await page.click("#mute");
     await page.evaluate(`(() => {
         const slider = document.getElementById("volume");
@@ -402,6 +443,44 @@ async function keptSettingsGoneBad(page, url) {
     await page.waitForText("QUERES SOM?");
 }
 
+// Where the browser has no WebGL the script draws the screen, the CRT look in the program's own
+// code, and shows the same dots.
+async function drawnWithoutWebGl(page, url) {
+    const { identifier } = await page.send("Page.addScriptToEvaluateOnNewDocument", {
+        source: `(() => {
+            const getContext = HTMLCanvasElement.prototype.getContext;
+            HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+                return kind === "webgl" ? null : getContext.call(this, kind, ...rest);
+            };
+        })()`,
+    });
+    await page.send("Page.navigate", { url });
+    await page.waitForText("QUERES SOM?");
+    for (const [key, next] of [["n", "QUERES COR?"], ["s", null], [" ", "QUE QUERES?"]]) {
+        await page.type(key);
+        if (next) {
+            await page.waitForText(next);
+        }
+    }
+    const drawnBy = await page.evaluate("window.crendox.drawnBy()");
+    if (drawnBy !== "2d") {
+        throw new Error(`without WebGL the screen is drawn by ${drawnBy}`);
+    }
+    const titleRow = (await page.evaluate("window.crendox.screenRows()")).indexOf(" PROBLEMAS DISPONIVEIS:");
+    checkMenuCell(await page.evaluate(`${kCellPixels}(${titleRow}, 1)`));
+    await page.click("#crt");
+    await until("the CRT look drawn by script", async () => {
+        const dots = await page.evaluate(`${kCellPixels}(${titleRow}, 1)`);
+        return dots.some((dot) => dot !== "0,170,0" && dot !== "0,0,0");
+    });
+    const unlike = await page.evaluate(kCrtUnlikeTheProgram);
+    if (unlike.dots !== 0) {
+        throw new Error(`the CRT look drawn by script differs from the program's in ${unlike.dots} dots`);
+    }
+    await page.send("Page.removeScriptToEvaluateOnNewDocument", { identifier });
+    await page.evaluate(`localStorage.removeItem("crendox.settings")`);
+}
+
 // The demo answers the sound question by itself; a key hands the page over, afresh and without
 // the demo, so the question waits for the person's answer.
 async function demoHandsOver(page, url) {
@@ -417,6 +496,54 @@ async function demoHandsOver(page, url) {
     if ((await page.screen()).includes("QUERES COR?")) {
         throw new Error("the demo went on after the key that should have ended it");
     }
+}
+
+// The page's visible language choice, as a player changes it.
+async function chooseLanguage(page, language) {
+    await page.evaluate(`(() => {
+        const choice = document.getElementById("language");
+        choice.value = "${language}";
+        choice.dispatchEvent(new Event("change"));
+    })()`);
+}
+
+async function keptLanguage(page) {
+    return page.evaluate(`JSON.parse(localStorage.getItem("crendox.settings") ?? "{}").language ?? null`);
+}
+
+// ?lang=en speaks English for its visit and keeps nothing; the visible choice starts the program
+// again in the language chosen, at the address without ?lang=, and keeps it for the next visit;
+// ?demo&lang=en plays the demo in English, whose yes answer (Y, not S) moves it on by itself.
+async function playInEnglish(page, url) {
+    await page.send("Page.navigate", { url: `${url}?lang=en` });
+    await page.waitForText("WANT SOUND?");
+    const shown = await page.evaluate(`[document.getElementById("language").value,
+        document.getElementById("yes-key").textContent, document.getElementById("no-key").textContent]`);
+    const kept = await keptLanguage(page);
+    if (shown.join() !== "en,Y,N" || kept !== null) {
+        throw new Error(`at ?lang=en the choice and answer keys read ${shown.join()}, and ${kept} was kept`);
+    }
+    await page.type("y");
+    await page.waitForText("WANT COLOUR?");
+    for (const [language, question] of [["pt", "QUERES SOM?"], ["en", "WANT SOUND?"]]) {
+        await chooseLanguage(page, language);
+        await until(`the page afresh in ${language}`, async () => {
+            const search = await page.evaluate("location.search").catch(() => null);
+            return search === "" && (await page.screen()).includes(question);
+        });
+        if (await keptLanguage(page) !== language) {
+            throw new Error(`the choice of ${language} was not kept`);
+        }
+    }
+    await page.send("Page.reload");
+    await page.waitForText("WANT SOUND?");
+
+    await page.evaluate(`localStorage.removeItem("crendox.settings")`);
+    await page.send("Page.navigate", { url: `${url}?demo&lang=en` });
+    await page.waitForText("WANT COLOUR?");
+    await page.waitForText("THINKING IS OUR PROFESSION");
+    await page.send("Page.navigate", { url });
+    await page.waitForText("QUERES SOM?");
 }
 
 // The browser can install the page as an app; with the network cut, a reload brings the opening
@@ -609,6 +736,10 @@ async function main() {
         console.log("the page can be installed, and with the network cut a reload brought it from the stored files");
         await demoHandsOver(page, url);
         console.log("the demo played by itself and handed the page over at a key");
+        await drawnWithoutWebGl(page, url);
+        console.log("without WebGL the script drew the same screen and CRT look");
+        await playInEnglish(page, url);
+        console.log("the page spoke English at ?lang=en and as chosen and kept, and played the demo in it");
         await playOnAPhone(page, url, options);
         console.log("as a phone, taps alone solved Conflito, with the screen reader's text kept up to date");
     } catch (error) {

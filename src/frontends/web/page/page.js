@@ -3,12 +3,6 @@
 "use strict";
 
 const crendoxPage = (() => {
-    const kFrameWidth = 720;
-    const kFrameHeight = 400;
-    // A PC monitor showed the 720 x 400 text mode at 4:3.
-    const kAspectHeight = kFrameWidth * 3 / 4;
-    const kBlinkHalfPeriodMs = 267;
-
     const canvas = document.getElementById("screen");
     const program = document.getElementById("program");
     const frameArea = document.getElementById("frame");
@@ -16,11 +10,9 @@ const crendoxPage = (() => {
     const crtBox = document.getElementById("crt");
     const volumeSlider = document.getElementById("volume");
     const muteBox = document.getElementById("mute");
-    const context = canvas.getContext("2d");
-    const frame = document.createElement("canvas");
-    frame.width = kFrameWidth;
-    frame.height = kFrameHeight;
-    const frameContext = frame.getContext("2d");
+    const languageChoice = document.getElementById("language");
+    // The program's languages, the original first, as the choice lists them.
+    const kLanguages = Array.from(languageChoice.options, (option) => option.value);
 
     let keyWaiter = null;
     let drawPending = false;
@@ -29,67 +21,252 @@ const crendoxPage = (() => {
     let firstFrameMs = null;
     let ended = false;
     let lastScreen = "";
-    // Rows of the picture each of the frame's rows takes with the CRT look: its scan lines need
-    // twice the frame's height on the screen, and follow the sharp copy's rows.
-    let crtRows = 1;
+    // Rows of the picture each of the frame's rows takes with the CRT look, as the program's own
+    // layout gives them for the canvas; 0 until the program runs and the canvas is laid out.
+    let crtRows = 0;
+    // The whole picture is drawn again after a new layout or a change of look.
+    let drawWhole = true;
 
     function exports() {
         return typeof Module === "object" && Module.calledRun ? Module : null;
     }
 
-    // The largest picture that fits: 4:3, or whole multiples of the frame's pixels.
+    // What the page shares with the program (see crendox_web_constants), once it runs.
+    let constants = null;
+    function shared() {
+        const module = exports();
+        if (module && !constants) {
+            const [frameWidth, frameHeight, glow, gapAbove, gapBelow, shareOf, blinkHalfPeriodMs, silenceMs] =
+                new Int32Array(module.HEAPU8.buffer, module._crendox_web_constants(), 8);
+            constants = { frameWidth, frameHeight, glow, gapAbove, gapBelow, shareOf, blinkHalfPeriodMs, silenceMs };
+        }
+        return constants;
+    }
+
+    // The screen's picture on the canvas, drawn from the program's frame: on the GPU where the
+    // browser has WebGL, where a shader draws the CRT look's scan lines and glow from the frame
+    // alone, and otherwise by script, the CRT look in the program's own code.
+    // Made once the program runs, from what it shares.
+    function makePicture() {
+        const { frameWidth, frameHeight, glow, gapAbove, gapBelow, shareOf } = shared();
+        const rowBytes = frameWidth * 4;
+        const float = (value) => `${value}.0`;
+        // The CRT look as the program's crt.cpp draws it, in whole numbers kept exact in floats (its
+        // shares are of a power of two): lit dots glow by a share of their side neighbours, a scan
+        // line's gap shows a share of its line and a share of the one below, each rounded down.
+        const kFragmentShader = `
+            #ifdef GL_FRAGMENT_PRECISION_HIGH
+            precision highp float;
+            #else
+            precision mediump float;
+            #endif
+            uniform sampler2D frame;
+            uniform vec2 canvas;
+            uniform float rows;
+            const vec2 size = vec2(${float(frameWidth)}, ${float(frameHeight)});
+            vec3 dotAt(float x, float y) {
+                return floor(texture2D(frame, (vec2(x, y) + 0.5) / size).rgb * 255.0 + 0.5);
+            }
+            vec3 glowAt(float x, float y) {
+                vec3 sides = dotAt(max(x - 1.0, 0.0), y) + dotAt(min(x + 1.0, size.x - 1.0), y);
+                return max(dotAt(x, y), floor(sides * ${float(glow)} / ${float(shareOf)}));
+            }
+            void main() {
+                float fromTop = canvas.y - gl_FragCoord.y;
+                float x = floor(gl_FragCoord.x * size.x / canvas.x);
+                float perLine = max(rows, 1.0);
+                float pictureRow = floor(fromTop * size.y * perLine / canvas.y);
+                float line = floor((pictureRow + 0.5) / perLine);
+                vec3 lit = glowAt(x, line);
+                vec3 below = glowAt(x, min(line + 1.0, size.y - 1.0)) * step(line, size.y - 1.5);
+                vec3 gap = floor(lit * ${float(gapAbove)} / ${float(shareOf)}) +
+                    floor(below * ${float(gapBelow)} / ${float(shareOf)});
+                float inGap = step(floor((perLine + 1.0) / 2.0), pictureRow - line * perLine);
+                vec3 crt = mix(lit, gap, inGap);
+                gl_FragColor = vec4(mix(dotAt(x, line), crt, step(1.0, rows)) / 255.0, 1.0);
+            }`;
+        const kVertexShader = `
+            attribute vec2 corner;
+            void main() { gl_Position = vec4(corner, 0.0, 1.0); }`;
+
+        // A GL that rasterises on the processor makes the browser read every frame back for a
+        // compositor on the processor too, which costs more than the script's drawing; it is
+        // asked on a canvas of its own, as the screen's can then still be drawn by script.
+        function gpuDraws() {
+            const probe = document.createElement("canvas").getContext("webgl");
+            const about = probe && probe.getExtension("WEBGL_debug_renderer_info");
+            const renderer = about ? String(probe.getParameter(about.UNMASKED_RENDERER_WEBGL)) : "";
+            return probe !== null && !/swiftshader|llvmpipe|softpipe|swrast/i.test(renderer);
+        }
+
+        function onTheGpu() {
+            if (!gpuDraws()) {
+                return null;
+            }
+            // The canvas keeps what was drawn, so that a change draws only its band again.
+            const gl = canvas.getContext("webgl", { alpha: false, antialias: false, depth: false,
+                preserveDrawingBuffer: true });
+            if (!gl) {
+                return null;
+            }
+            const shaders = [[gl.VERTEX_SHADER, kVertexShader], [gl.FRAGMENT_SHADER, kFragmentShader]];
+            const shaderProgram = gl.createProgram();
+            for (const [type, source] of shaders) {
+                const shader = gl.createShader(type);
+                gl.shaderSource(shader, source);
+                gl.compileShader(shader);
+                gl.attachShader(shaderProgram, shader);
+            }
+            gl.linkProgram(shaderProgram);
+            if (!gl.getProgramParameter(shaderProgram, gl.LINK_STATUS)) {
+                return null;
+            }
+            gl.useProgram(shaderProgram);
+            gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+            gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+            const corner = gl.getAttribLocation(shaderProgram, "corner");
+            gl.enableVertexAttribArray(corner);
+            gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
+            gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+            for (const [name, value] of [[gl.TEXTURE_MIN_FILTER, gl.NEAREST], [gl.TEXTURE_MAG_FILTER, gl.NEAREST],
+                [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]]) {
+                gl.texParameteri(gl.TEXTURE_2D, name, value);
+            }
+            const size = gl.getUniformLocation(shaderProgram, "canvas");
+            const rows = gl.getUniformLocation(shaderProgram, "rows");
+            let made = false;
+            // Only the changed rows of the frame go to the GPU, and only the canvas's band that shows
+            // them (with the CRT look, the gap above them too) is drawn again.
+            return {
+                kind: "webgl",
+                draw(module, first, end, crt) {
+                    const frame = module.HEAPU8.subarray(module._crendox_web_frame());
+                    if (!made) {
+                        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, frameWidth, frameHeight, 0, gl.RGBA,
+                            gl.UNSIGNED_BYTE, frame.subarray(0, rowBytes * frameHeight));
+                        made = true;
+                    } else if (end > first) {
+                        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, first, frameWidth, end - first, gl.RGBA, gl.UNSIGNED_BYTE,
+                            frame.subarray(first * rowBytes, end * rowBytes));
+                    }
+                    const down = canvas.height / frameHeight;
+                    const top = Math.max(first - 1, 0) * down;
+                    gl.enable(gl.SCISSOR_TEST);
+                    gl.scissor(0, canvas.height - end * down, canvas.width, end * down - top);
+                    this.redraw(crt);
+                    gl.disable(gl.SCISSOR_TEST);
+                },
+                redraw(crt) {
+                    gl.viewport(0, 0, canvas.width, canvas.height);
+                    gl.uniform2f(size, canvas.width, canvas.height);
+                    gl.uniform1f(rows, crt ? crtRows : 0);
+                    gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+                },
+                // The canvas's RGBA pixels from the top row down, drawn again to be read at once.
+                pixels() {
+                    this.redraw(crtBox.checked);
+                    const data = new Uint8Array(canvas.width * canvas.height * 4);
+                    gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, data);
+                    const rowBytes = canvas.width * 4;
+                    const fromTop = new Uint8Array(data.length);
+                    for (let y = 0; y < canvas.height; ++y) {
+                        fromTop.set(data.subarray((canvas.height - 1 - y) * rowBytes, (canvas.height - y) * rowBytes),
+                            y * rowBytes);
+                    }
+                    return fromTop;
+                },
+            };
+        }
+
+        // The frame, or the CRT picture the program draws, through a canvas of its own size, then
+        // copied in nearest dots to the screen's canvas: only the band of rows that changed.
+        function byScript() {
+            const context = canvas.getContext("2d");
+            const frame = document.createElement("canvas");
+            frame.width = frameWidth;
+            const frameContext = frame.getContext("2d");
+            return {
+                kind: "2d",
+                draw(module, first, end, crt) {
+                    const rows = crt ? crtRows : 1;
+                    const height = frameHeight * rows;
+                    const top = crt ? Math.max(first - 1, 0) * rows : first;
+                    const bottom = end * rows;
+                    const address = crt ? module._crendox_web_crt_picture(rows, top, bottom) : module._crendox_web_frame();
+                    if (frame.height !== height) {
+                        frame.height = height;
+                    }
+                    const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, address, rowBytes * height);
+                    frameContext.putImageData(new ImageData(pixels, frameWidth, height), 0, 0, 0, top, frameWidth,
+                        bottom - top);
+                    const down = canvas.height / height;
+                    context.imageSmoothingEnabled = false;
+                    context.drawImage(frame, 0, top, frameWidth, bottom - top, 0, top * down, canvas.width,
+                        (bottom - top) * down);
+                },
+                pixels: () => context.getImageData(0, 0, canvas.width, canvas.height).data,
+            };
+        }
+
+        return onTheGpu() || byScript();
+    }
+    let picture = null;
+
+    // The largest picture that fits, placed by the program's own layout in the area's device
+    // pixels: 4:3, or whole multiples of the frame's pixels.
     function layout() {
+        const module = exports();
+        if (!module) {
+            return;
+        }
         // Whole pixels down: clientHeight rounds a fractional area up, and the screen would overhang it.
         const area = frameArea.getBoundingClientRect();
-        const areaWidth = Math.floor(area.width);
-        const areaHeight = Math.floor(area.height);
         const ratio = window.devicePixelRatio || 1;
-        const wholeScale = Math.floor(Math.min(areaWidth * ratio / kFrameWidth, areaHeight * ratio / kFrameHeight));
-        const integer = integerBox.checked && wholeScale >= 1;
-        let width;
-        let height;
-        if (integer) {
-            width = kFrameWidth * wholeScale / ratio;
-            height = kFrameHeight * wholeScale / ratio;
-        } else {
-            const scale = Math.min(areaWidth / kFrameWidth, areaHeight / kAspectHeight);
-            width = Math.max(1, Math.floor(kFrameWidth * scale));
-            height = Math.max(1, Math.floor(kAspectHeight * scale));
-        }
-        canvas.style.width = `${width}px`;
-        canvas.style.height = `${height}px`;
-        canvas.classList.toggle("integer", integer);
+        const fitted = module._crendox_web_fit(Math.floor(Math.floor(area.width) * ratio),
+            Math.floor(Math.floor(area.height) * ratio), integerBox.checked ? 1 : 0);
+        const [, , width, height, smoothed, sharpWidth, sharpHeight, rows] =
+            new Int32Array(module.HEAPU8.buffer, fitted, 8);
+        canvas.style.width = `${width / ratio}px`;
+        canvas.style.height = `${height / ratio}px`;
+        canvas.classList.toggle("integer", !smoothed);
         // A sharp copy in whole multiples of the frame, which the browser then smooths to size.
-        const across = Math.max(1, Math.ceil(width * ratio / kFrameWidth));
-        const down = Math.max(1, Math.ceil(height * ratio / kFrameHeight));
-        if (canvas.width !== kFrameWidth * across || canvas.height !== kFrameHeight * down) {
-            canvas.width = kFrameWidth * across;
-            canvas.height = kFrameHeight * down;
+        const across = smoothed ? sharpWidth : width;
+        const down = smoothed ? sharpHeight : height;
+        if (canvas.width !== across || canvas.height !== down) {
+            canvas.width = across;
+            canvas.height = down;
         }
-        crtRows = height * ratio >= 2 * kFrameHeight ? down : 1;
+        crtRows = rows;
+        drawWhole = true;
         screenChanged();
     }
 
-    // Drawn when the screen has changed or the cursor's blink has turned.
+    // Drawn when the screen has changed or the cursor's blink has turned: only the frame's cells
+    // that changed are drawn again, and only their rows go to the canvas.
     function draw() {
         drawPending = false;
         const module = exports();
-        const lit = Math.floor(performance.now() / kBlinkHalfPeriodMs) % 2 === 0;
-        if (!module || ended || (!changed && lit === lastLit)) {
+        if (!module || ended) {
+            return;
+        }
+        if (crtRows === 0) {
+            layout();
+        }
+        picture = picture || makePicture();
+        const lit = Math.floor(performance.now() / shared().blinkHalfPeriodMs) % 2 === 0;
+        if (!changed && lit === lastLit) {
             return;
         }
         changed = false;
         lastLit = lit;
-        const rows = crtBox.checked ? crtRows : 0;
-        const address = module._crendox_web_render(lit ? 1 : 0, rows);
-        const height = kFrameHeight * Math.max(rows, 1);
-        if (frame.height !== height) {
-            frame.height = height;
+        let [first, end] = new Int32Array(module.HEAPU8.buffer, module._crendox_web_paint(lit ? 1 : 0), 2);
+        if (drawWhole) {
+            [first, end] = [0, shared().frameHeight];
+            drawWhole = false;
         }
-        const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, address, kFrameWidth * height * 4);
-        frameContext.putImageData(new ImageData(pixels, kFrameWidth, height), 0, 0);
-        context.imageSmoothingEnabled = false;
-        context.drawImage(frame, 0, 0, canvas.width, canvas.height);
+        if (end > first) {
+            picture.draw(module, first, end, crtBox.checked);
+        }
         if (firstFrameMs === null) {
             firstFrameMs = performance.now();
         }
@@ -105,6 +282,15 @@ const crendoxPage = (() => {
     function screenChanged() {
         changed = true;
         requestDraw();
+    }
+
+    // A wake at each turn of the cursor's blink and none between them.
+    function followBlink() {
+        const halfPeriod = shared() ? shared().blinkHalfPeriodMs : 100;
+        setTimeout(() => {
+            requestDraw();
+            followBlink();
+        }, halfPeriod - (performance.now() % halfPeriod) + 1);
     }
 
     function screenText() {
@@ -182,7 +368,6 @@ const crendoxPage = (() => {
     const speaker = (() => {
         const kLatencyMs = 30;
         const kClockReadingMs = 250;
-        const kSilenceMs = 1500;
         const stateLine = document.getElementById("sound-state");
         let context = null;
         let node = null;
@@ -289,7 +474,7 @@ const crendoxPage = (() => {
             }
             clearTimeout(sleepTimer);
             if (hz === 0) {
-                sleepTimer = setTimeout(sleep, kSilenceMs);
+                sleepTimer = setTimeout(sleep, shared().silenceMs);
             }
             if (!asleep) {
                 node.port.postMessage({ clock: clockReading(), events: [[timeMs, hz]] });
@@ -322,9 +507,12 @@ const crendoxPage = (() => {
             mute: isBoolean,
             keys: isBoolean,
             volume: (value) => Number.isInteger(value) && value >= 0 && value <= 100,
+            language: (value) => kLanguages.includes(value),
         };
         // The key bar shown or hidden as the player chose it; unchosen, its default follows the pointer.
         let keys = null;
+        // The language the player chose; the address's ?lang= counts for its visit only.
+        let language = null;
 
         // The kept settings that are of their kind, by name; nothing else.
         function readKept() {
@@ -349,6 +537,14 @@ const crendoxPage = (() => {
             }
             volumeSlider.value = kept.volume ?? volumeSlider.value;
             keys = kept.keys ?? null;
+            language = kept.language ?? null;
+            languageChoice.value = shownLanguage();
+        }
+
+        // The language the program speaks on this visit: the address's, else the one kept.
+        function shownLanguage() {
+            const asked = new URLSearchParams(location.search).get("lang");
+            return kLanguages.includes(asked) ? asked : language ?? kLanguages[0];
         }
 
         function save() {
@@ -358,6 +554,9 @@ const crendoxPage = (() => {
             }
             if (keys !== null) {
                 kept.keys = keys;
+            }
+            if (language !== null) {
+                kept.language = language;
             }
             try {
                 localStorage.setItem(kKey, JSON.stringify(kept));
@@ -371,7 +570,12 @@ const crendoxPage = (() => {
             save();
         }
 
-        return { load, save, keys: () => keys, keepKeys };
+        function keepLanguage(chosen) {
+            language = chosen;
+            save();
+        }
+
+        return { load, save, keys: () => keys, keepKeys, language: shownLanguage, keepLanguage };
     })();
     // Read before the key bar is made, which starts as it was kept.
     settings.load();
@@ -494,6 +698,25 @@ const crendoxPage = (() => {
         return { keyWait, cost: () => ({ ...cost }) };
     })();
 
+    // The answers' keys of the language shown, on the key bar's buttons.
+    function showAnswerKeys(yes, no) {
+        for (const [id, letter] of [["yes-key", yes], ["no-key", no]]) {
+            const button = document.getElementById(id);
+            button.textContent = letter;
+            button.dataset.key = letter.toLowerCase();
+        }
+        document.getElementById("digit-keys").setAttribute("aria-label", `Digits, ${yes} and ${no}`);
+    }
+
+    // The program starts again in the language chosen, which is kept, at the address without
+    // its own ?lang=, the demo still playing if it was.
+    function chooseLanguage() {
+        settings.keepLanguage(languageChoice.value);
+        const address = new URL(location.href);
+        address.searchParams.delete("lang");
+        location.replace(address.href);
+    }
+
     // The page afresh for a person, at the same address without the demo.
     function playAsPerson() {
         const address = new URL(location.href);
@@ -529,6 +752,7 @@ const crendoxPage = (() => {
         });
         control.addEventListener("change", () => canvas.focus());
     }
+    languageChoice.addEventListener("change", chooseLanguage);
     document.getElementById("full-screen").addEventListener("click", toggleFullScreen);
     document.getElementById("play-again").addEventListener("click", playAsPerson);
     canvas.addEventListener("click", () => canvas.focus());
@@ -538,7 +762,7 @@ const crendoxPage = (() => {
     applySoundLevel();
     // Where the browser lets sound start by itself, it starts with the page.
     speaker.start(false);
-    setInterval(requestDraw, kBlinkHalfPeriodMs);
+    followBlink();
     layout();
     // Once played, the page's files stay with the browser, for play without a network.
     if ("serviceWorker" in navigator) {
@@ -556,6 +780,8 @@ const crendoxPage = (() => {
             soundHeardMs: () => speaker.heardMs(),
             soundAsleep: () => speaker.asleep(),
             readerCost: () => reader.cost(),
+            drawnBy: () => picture && picture.kind,
+            screenPixels: () => ({ width: canvas.width, height: canvas.height, crtRows, data: picture.pixels() }),
         }),
     });
 
@@ -568,6 +794,8 @@ const crendoxPage = (() => {
         speaker: speaker.play,
         programEnded,
         playAsPerson,
+        language: settings.language,
+        showAnswerKeys,
     };
 })();
 
