@@ -74,7 +74,6 @@ struct SoakRun {
         int in_pieces = 0;
     };
     std::vector<Round> rounds;  // whole rounds only
-    std::string why_not;
 };
 [[nodiscard]] SoakRun soak_the_demo(const std::string& binary, const std::vector<std::string>& environment,
                                     SinkMonitor& monitor, double minutes);

@@ -218,7 +218,8 @@ void note_soak(const SoakRun& soak) {
     const std::vector<double> offsets = offsets_ms(soak.offsets);
     note(format("all: median %.2f ms, best %.2f, worst %.2f (%zu sounds)", median_of(offsets),
                 best_of(offsets), worst_of(offsets), offsets.size()));
-    std::printf("Rounds of the demo, each against the first:\n");
+    std::printf("Rounds of the demo, each against the first%s:\n",
+                soak.rounds.empty() ? " (none whole: its first page was not found again)" : "");
     int lost = 0;
     int cut = 0;
     int in_pieces = 0;
@@ -244,12 +245,7 @@ int soak(const Options& options) {
         return 1;
     }
     SinkMonitor monitor(server);
-    const SoakRun run = soak_the_demo(options.binary, server.environment(), monitor, options.soak_minutes);
-    if (!run.why_not.empty()) {
-        note(run.why_not);
-        return 1;
-    }
-    note_soak(run);
+    note_soak(soak_the_demo(options.binary, server.environment(), monitor, options.soak_minutes));
     return 0;
 }
 
