@@ -86,11 +86,12 @@ fuzz: deps
 soak: test-deps build
 	./$(BUILD_DIR)/tests/soak/crendox-soak $(SOAK_PLAYTHROUGHS)
 
-# One playthrough of every problem up to the finale under valgrind: no error, no leak.
+# One playthrough of every problem up to the finale in each language under valgrind: no error,
+# no leak.
 valgrind: test-deps build
 	@tools/ensure-deps $(VALGRIND_PACKAGES)
 	valgrind --error-exitcode=1 --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
-		./$(BUILD_DIR)/tests/soak/crendox-soak --whole 1
+		./$(BUILD_DIR)/tests/soak/crendox-soak --whole 2
 
 # emscripten's tools run on node and look for acorn where Debian puts node modules, which a
 # node installed from elsewhere does not search.

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string>
 
+#include "console/language.h"
 #include "fuzz_keys.h"
 #include "testing/invariants.h"
 #include "testing/playthrough.h"
@@ -18,7 +20,8 @@ constexpr std::int64_t kVirtualTimeLimitMs = 4LL * 60 * 60 * 1000;
 constexpr std::size_t kBlockLimit = 200'000;
 
 [[noreturn]] void report_broken(const InvariantBroken& broken, const std::string& keys) {
-    std::fprintf(stderr, "\nBroken rule: %s\nKeys: %s\n", broken.what(), keys_as_literal(keys).c_str());
+    std::fprintf(stderr, "\nBroken rule: %s\nLanguage: %s\nKeys: %s\n", broken.what(),
+                 std::string(active_language()).c_str(), keys_as_literal(keys).c_str());
     std::abort();
 }
 
@@ -43,6 +46,8 @@ void run_keys(const std::string& keys) {
 }  // namespace crendox
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    crendox::run_keys(crendox::keys_from_fuzz_input(std::span(data, size)));
+    const std::span input(data, size);
+    crendox::choose_language(crendox::fuzz_language(input));
+    crendox::run_keys(crendox::keys_from_fuzz_input(input));
     return 0;
 }

@@ -1,8 +1,11 @@
 #include "fuzz_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
+
+#include "console/language.h"
 
 namespace crendox {
 
@@ -15,7 +18,7 @@ constexpr std::uint8_t kFirstRawPrefix = 0xF0;
 
 // The keys of the questions, the menu and the five problems, the digits twice for their weight;
 // extended keys are 0 then their scan code: the arrows, Delete, and Alt+B, Alt+N, Alt+M,
-// which get_key turns into 'S', '0', '1' and '2'.
+// which get_key turns into 'S', '0', '1' and '2'. The answers are the original's letters.
 constexpr std::array kGameKeys{
     "0"sv,   "1"sv,   "2"sv,   "3"sv,   "4"sv,      "5"sv,      "6"sv,      "7"sv, "8"sv, "9"sv,
     "0"sv,   "1"sv,   "2"sv,   "3"sv,   "4"sv,      "5"sv,      "6"sv,      "7"sv, "8"sv, "9"sv,
@@ -24,36 +27,62 @@ constexpr std::array kGameKeys{
     "\0P"sv, "\0K"sv, "\0M"sv, "\0S"sv, "\0\x30"sv, "\0\x31"sv, "\0\x32"sv,
 };
 static_assert(kGameKeys.size() < kFirstRawPrefix);
+constexpr std::size_t kFirstAnswer = 20;
+static_assert(kGameKeys[kFirstAnswer] == "S" && kGameKeys[kFirstAnswer + 3] == "n");
+
+using GameKeys = std::array<std::string, kGameKeys.size()>;
+
+// The game's keys with the answers in the active language's letters.
+GameKeys game_keys() {
+    GameKeys keys;
+    std::ranges::copy(kGameKeys, keys.begin());
+    const std::array answers{tr("yes key", "S").front(), tr("no key", "N").front()};
+    for (std::size_t a = 0; a < answers.size(); ++a) {
+        keys[kFirstAnswer + 2 * a] = std::string(1, answers[a]);
+        keys[kFirstAnswer + 2 * a + 1] =
+            std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(answers[a]))));
+    }
+    return keys;
+}
 
 }  // namespace
 
+std::string_view fuzz_language(std::span<const std::uint8_t> input) {
+    const std::span<const std::string_view> codes = language_codes();
+    return input.empty() ? kOriginalLanguage : codes[input[0] % codes.size()];
+}
+
 std::string keys_from_fuzz_input(std::span<const std::uint8_t> input) {
+    const GameKeys game = game_keys();
     std::string keys;
-    for (std::size_t i = 0; i < input.size(); ++i) {
+    for (std::size_t i = 1; i < input.size(); ++i) {
         if (input[i] >= kFirstRawPrefix) {
             if (++i < input.size()) {
                 keys += static_cast<char>(input[i]);
             }
         } else {
-            keys += kGameKeys[input[i] % kGameKeys.size()];
+            keys += game[input[i] % game.size()];
         }
     }
     return keys;
 }
 
 std::vector<std::uint8_t> fuzz_input_from_keys(std::string_view keys) {
-    std::vector<std::uint8_t> input;
+    const std::span<const std::string_view> codes = language_codes();
+    std::vector<std::uint8_t> input{
+        static_cast<std::uint8_t>(std::ranges::find(codes, active_language()) - codes.begin())};
+    const GameKeys game = game_keys();
     std::size_t i = 0;
     while (i < keys.size()) {
-        std::size_t found = kGameKeys.size();
-        for (std::size_t k = 0; k < kGameKeys.size() && found == kGameKeys.size(); ++k) {
-            if (keys.substr(i).starts_with(kGameKeys[k])) {
+        std::size_t found = game.size();
+        for (std::size_t k = 0; k < game.size() && found == game.size(); ++k) {
+            if (keys.substr(i).starts_with(game[k])) {
                 found = k;
             }
         }
-        if (found < kGameKeys.size()) {
+        if (found < game.size()) {
             input.push_back(static_cast<std::uint8_t>(found));
-            i += kGameKeys[found].size();
+            i += game[found].size();
         } else {
             input.push_back(kFirstRawPrefix);
             input.push_back(static_cast<std::uint8_t>(keys[i]));

@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "console/language.h"
 #include "fuzz_keys.h"
 #include "testing/key_scripts.h"
-#include "testing/playthrough.h"
 #include "testing/random_playthrough.h"
 
 // Writes the fuzzer's seeds (the first menu, each problem played through, also after a lost
-// or abandoned attempt, a few whole random playthroughs) into a folder, or shows the keys an input file
-// stands for.
+// or abandoned attempt, a few whole random playthroughs), in each language, into a folder, or
+// shows the language and keys an input file stands for.
 namespace crendox {
 
 namespace {
@@ -29,27 +29,39 @@ void write_seed(const std::string& folder, const std::string& name, std::string_
     }
 }
 
-int write_seeds(const std::string& folder) {
-    const std::string to_menu(kToFirstMenu);
-    write_seed(folder, "menu-leave", to_menu + "0");
-    write_seed(folder, "menu-locked", to_menu + "6 0");
+// The seeds in the active language, their names starting with its code.
+void write_seeds_in_active_language(const std::string& folder) {
+    const std::string language = std::string(active_language()) + "-";
+    const std::string yes(tr("yes key", "S"));
+    const std::string to_menu = yes + yes + " ";
+    write_seed(folder, language + "menu-leave", to_menu + "0");
+    write_seed(folder, language + "menu-locked", to_menu + "6 0");
     for (int problem = 1; problem <= 5; ++problem) {
-        const std::string name = "problem-" + std::to_string(problem);
+        const std::string name = language + "problem-" + std::to_string(problem);
         const std::string chosen = to_menu + std::to_string(problem);
-        const std::string_view solution = solution_keys(problem);
-        write_seed(folder, name, chosen + std::string(solution) + "0");
+        const std::string solution = in_active_language(problem, solution_keys(problem));
+        write_seed(folder, name, chosen + solution + "0");
         int detour_number = 0;
         for (const std::string_view detour : detour_keys(problem)) {
             std::string keys = chosen;
-            keys.append(detour).append(solution).append("0");
+            keys.append(in_active_language(problem, detour)).append(solution).append("0");
             write_seed(folder, name + "-detour-" + std::to_string(++detour_number), keys);
         }
     }
     std::mt19937 random(1993);
     for (int i = 0; i < kRandomSeeds; ++i) {
         const PlaythroughEnd end = i % 2 == 0 ? PlaythroughEnd::finale_only : PlaythroughEnd::any;
-        write_seed(folder, "playthrough-" + std::to_string(i), plan_random_playthrough(random, end).keys);
+        write_seed(folder, language + "playthrough-" + std::to_string(i),
+                   plan_random_playthrough(random, end).keys);
     }
+}
+
+int write_seeds(const std::string& folder) {
+    for (const std::string_view language : language_codes()) {
+        choose_language(language);
+        write_seeds_in_active_language(folder);
+    }
+    choose_language(kOriginalLanguage);
     return 0;
 }
 
@@ -61,7 +73,8 @@ int show_keys(const std::string& path) {
     }
     const std::vector<std::uint8_t> input((std::istreambuf_iterator<char>(file)),
                                           std::istreambuf_iterator<char>());
-    std::cout << keys_as_literal(keys_from_fuzz_input(input)) << '\n';
+    choose_language(fuzz_language(input));
+    std::cout << active_language() << ' ' << keys_as_literal(keys_from_fuzz_input(input)) << '\n';
     return 0;
 }
 
@@ -78,6 +91,7 @@ int main(int argc, char** argv) {
         return crendox::show_keys(args[1]);
     }
     std::cerr << "usage: crendox-fuzz-seeds seeds <folder>   writes the seed inputs into the folder\n"
-                 "       crendox-fuzz-seeds keys <input>     shows the key script an input stands for\n";
+                 "       crendox-fuzz-seeds keys <input>     shows the language and key script an input "
+                 "stands for\n";
     return 2;
 }

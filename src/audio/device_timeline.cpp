@@ -1,6 +1,7 @@
 #include "audio/private/device_timeline.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "audio/sample_time.h"
@@ -59,11 +60,14 @@ void DeviceTimeline::remember(std::int64_t now_ns, std::int64_t origin) {
 }
 
 std::int64_t DeviceTimeline::earliest() const {
-    std::int64_t earliest = recent_[oldest_].origin_ns;
-    for (std::size_t i = 1; i < count_; ++i) {
-        earliest = std::min(earliest, recent_[(oldest_ + i) % kRecentCallbacks].origin_ns);
+    std::array<std::int64_t, kRecentCallbacks> origins{};
+    for (std::size_t i = 0; i < count_; ++i) {
+        origins[i] = recent_[(oldest_ + i) % kRecentCallbacks].origin_ns;
     }
-    return earliest;
+    const std::size_t taken = count_ / kOddEarlyShare;
+    std::nth_element(origins.begin(), origins.begin() + static_cast<std::ptrdiff_t>(taken),
+                     origins.begin() + static_cast<std::ptrdiff_t>(count_));
+    return origins.at(taken);
 }
 
 std::optional<std::int64_t> DeviceTimeline::fallen_behind(std::int64_t now_ns, std::int64_t origin) {

@@ -90,8 +90,9 @@ public:
     void attach_probe(StreamProbe* probe) { probe_ = probe; }
 
 private:
-    // Samples an event may find rendered past its place by the map's glide alone.
-    static constexpr std::int64_t kJustBehind = 16;
+    // How far an event may find what was rendered past its place and still be heard at once: the
+    // map's glide, or a device asking a little early, can bring an event on time just behind.
+    static constexpr std::int64_t kJustBehindNs = 2'000'000;
 
     [[nodiscard]] std::int64_t start_of(const SpeakerEvent& event, std::int64_t now_ns);
 

@@ -40,6 +40,19 @@ Kinds kinds_shown() {
     return kinds;
 }
 
+// What the rule reads, in the language shown.
+struct Texts {
+    std::string_view question;
+    std::string_view key_bar;
+    Kinds kinds;
+
+    static Texts in_active_language() {
+        return {.question = tr("COLOCAR O ANIMAL NUMERO..."),
+                .key_bar = tr("   1,2,3,4 - COLOCAR"),
+                .kinds = kinds_shown()};
+    }
+};
+
 // The cells of the stock rows that the kinds' names take.
 std::array<Span, 4> stock_spans(const Kinds& kinds) {
     std::array<Span, 4> spans{};
@@ -67,12 +80,15 @@ struct Queue {
 class ConflitoCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
-        const ScreenBuffer& screen = moment.platform.buffer();
-        if (!moment.screen_changed || !reads_at(screen, 18, 1, tr("COLOCAR O ANIMAL NUMERO...")) ||
-            !reads_at(screen, 23, 0, tr("   1,2,3,4 - COLOCAR"))) {
+        if (!moment.screen_changed) {
             return {};
         }
-        const Kinds kinds = kinds_shown();
+        const ScreenBuffer& screen = moment.platform.buffer();
+        const Texts& texts = texts_.get();
+        if (!reads_at(screen, 18, 1, texts.question) || !reads_at(screen, 23, 0, texts.key_bar)) {
+            return {};
+        }
+        const Kinds& kinds = texts.kinds;
         const std::optional<Queue> read = read_queue(screen, kinds);
         if (!read) {
             return "the queue row reads \"" + text_at(screen, kQueueRow, 0, kScreenColumns) + "\"";
@@ -149,6 +165,8 @@ private:
         }
         return true;
     }
+
+    ShownTexts<Texts> texts_;
 };
 
 }  // namespace

@@ -32,10 +32,14 @@ class DivisaoCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
         const ScreenBuffer& screen = moment.platform.buffer();
-        if (!moment.screen_changed || !asks_for_a_move(screen)) {
+        if (!moment.screen_changed) {
             return {};
         }
-        const std::optional<int> moves = number_at(screen, 1, static_cast<int>(tr(kCounter).size()));
+        const Texts& texts = texts_.get();
+        if (!asks_for_a_move(screen, texts)) {
+            return {};
+        }
+        const std::optional<int> moves = number_at(screen, 1, static_cast<int>(texts.counter.size()));
         if (!moves || *moves > kLastCreditedMove) {
             return "the pouring asks for a move with the count reading \"" + text_at(screen, 1, 0, 24) + "\"";
         }
@@ -60,24 +64,39 @@ public:
     }
 
 private:
-    static constexpr std::string_view kCounter = pt("movimento  actual : ");
+    // What the rule reads, in the language shown.
+    struct Texts {
+        std::string_view minimum;
+        std::string_view counter;
+        std::string_view first_question;
+        std::string_view from;
+        std::string_view second_question;
+
+        static Texts in_active_language() {
+            return {.minimum = tr("movimentos minimos: "),
+                    .counter = tr("movimento  actual : "),
+                    .first_question = tr("MOVER DO RECIPIENTE NUMERO..."),
+                    .from = tr("DE "),
+                    .second_question = tr(" PARA O RECIPIENTE NUMERO...")};
+        }
+    };
+
     static constexpr std::string_view kFullLevel = "#################";
     static constexpr std::string_view kEmptyLevel = "                 ";
     static_assert(kFullLevel.size() == kLevelWidth && kEmptyLevel.size() == kLevelWidth);
 
     // The second question: "DE ", the source's digit, then the rest. Read without building a
     // string, and the rest only on the pouring's screens: it runs at every changed screen.
-    static bool asks_for_a_move(const ScreenBuffer& screen) {
-        const std::string_view minimum = tr("movimentos minimos: ");
-        if (!reads_at(screen, 0, 0, minimum) || !reads_at(screen, 0, static_cast<int>(minimum.size()), "7") ||
-            !reads_at(screen, 1, 0, tr(kCounter))) {
+    static bool asks_for_a_move(const ScreenBuffer& screen, const Texts& texts) {
+        if (!reads_at(screen, 0, 0, texts.minimum) ||
+            !reads_at(screen, 0, static_cast<int>(texts.minimum.size()), "7") ||
+            !reads_at(screen, 1, 0, texts.counter)) {
             return false;
         }
-        const std::string_view from = tr("DE ");
-        const int after_digit = 1 + static_cast<int>(from.size()) + 1;
-        return reads_at(screen, 15, 1, tr("MOVER DO RECIPIENTE NUMERO...")) ||
-               (reads_at(screen, 15, 1, from) &&
-                reads_at(screen, 15, after_digit, tr(" PARA O RECIPIENTE NUMERO...")));
+        const int after_digit = 1 + static_cast<int>(texts.from.size()) + 1;
+        return reads_at(screen, 15, 1, texts.first_question) ||
+               (reads_at(screen, 15, 1, texts.from) &&
+                reads_at(screen, 15, after_digit, texts.second_question));
     }
 
     // What one level of a vessel shows between its walls.
@@ -139,6 +158,7 @@ private:
 
     // One row for each level of the first vessel, the tallest, the lowest level first.
     std::array<RowReading<LevelRow>, static_cast<std::size_t>(kTallest)> level_rows_{};
+    ShownTexts<Texts> texts_;
 };
 
 }  // namespace

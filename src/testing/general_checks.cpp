@@ -283,15 +283,16 @@ class MenuCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
         const ScreenBuffer& screen = moment.platform.buffer();
-        const std::string_view prompt = tr(kPrompt);
+        const std::string_view prompt = prompt_.get().prompt;
         if (!moment.key_was_read || screen.cursor_row() != kScreenRows - 1 ||
             screen.cursor_column() != static_cast<int>(prompt.size()) ||
             !row_reads(screen, kScreenRows - 1, prompt) || progress.size() != kProblemCount) {
             return {};
         }
-        if (!same_text(progress, expected_for_)) {
+        if (!same_text(progress, expected_for_) || expected_in_ != active_language()) {
             expected_ = expected_rows();
             expected_for_ = progress;
+            expected_in_ = active_language();
         }
         const std::vector<std::string>& expected = expected_;
         for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -307,10 +308,17 @@ public:
 private:
     static constexpr std::string_view kPrompt = pt("QUE QUERES? ");
 
-    // The menu's rows for the record `expected_for_`, in the language shown, made again only
-    // when the record changes.
+    struct Prompt {
+        std::string_view prompt;
+        static Prompt in_active_language() { return {tr(kPrompt)}; }
+    };
+    ShownTexts<Prompt> prompt_;
+
+    // The menu's rows for the record `expected_for_` in the language `expected_in_`, made again
+    // only when either changes.
     std::vector<std::string> expected_;
     std::string expected_for_;
+    std::string_view expected_in_;
 
     static std::vector<std::string> expected_rows() {
         static constexpr std::array<std::string_view, kProblemCount> kLines{

@@ -57,10 +57,14 @@ class HanoiCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
         const ScreenBuffer& screen = moment.platform.buffer();
-        if (!moment.screen_changed || !asks_for_a_move(screen)) {
+        if (!moment.screen_changed) {
             return {};
         }
-        const std::optional<int> minimum = number_at(screen, 0, static_cast<int>(tr(kMinimumLabel).size()));
+        const Texts& texts = texts_.get();
+        if (!asks_for_a_move(screen, texts)) {
+            return {};
+        }
+        const std::optional<int> minimum = number_at(screen, 0, static_cast<int>(texts.minimum.size()));
         int discs = 0;
         while (discs < kLevels && minimum && (1 << discs) - 1 < *minimum) {
             ++discs;
@@ -91,7 +95,7 @@ public:
                        std::to_string(seen[static_cast<std::size_t>(disc)]) + " times";
             }
         }
-        const std::optional<int> moves = number_at(screen, 1, static_cast<int>(tr(kCountLabel).size()));
+        const std::optional<int> moves = number_at(screen, 1, static_cast<int>(texts.count.size()));
         if (!moves || *moves > (2 << discs)) {
             return "the count reads \"" + text_at(screen, 1, 0, 30) + "\" with " + std::to_string(discs) +
                    " discs";
@@ -113,18 +117,33 @@ private:
     // The disc each pole's level on one screen row shows.
     using LevelRow = std::array<int, kPoleColumns.size()>;
 
-    static constexpr std::string_view kMinimumLabel = pt("movimentos minimos: ");
-    static constexpr std::string_view kCountLabel = pt("movimento  actual : ");
+    // What the rule reads, in the language shown.
+    struct Texts {
+        std::string_view key_bar;
+        std::string_view minimum;
+        std::string_view count;
+        std::string_view first_prompt;
+        std::string_view second_opening;
+        std::string_view second_prompt;
+
+        static Texts in_active_language() {
+            return {.key_bar = tr("   1,2,3 - MOVER    ESC - ABORTAR"),
+                    .minimum = tr("movimentos minimos: "),
+                    .count = tr("movimento  actual : "),
+                    .first_prompt = tr("MOVER DA PILHA NUMERO..."),
+                    .second_opening = tr("DE "),
+                    .second_prompt = tr(" PARA A PILHA NUMERO...")};
+        }
+    };
 
     // The second prompt names the pole chosen first, one digit after its opening words.
-    static bool asks_for_a_move(const ScreenBuffer& screen) {
-        const std::string_view second_opening = tr("DE ");
-        return reads_at(screen, 23, 0, tr("   1,2,3 - MOVER    ESC - ABORTAR")) &&
-               reads_at(screen, 0, 0, tr(kMinimumLabel)) && reads_at(screen, 1, 0, tr(kCountLabel)) &&
-               (reads_at(screen, 16, 1, tr("MOVER DA PILHA NUMERO...")) ||
-                (reads_at(screen, 16, 1, second_opening) &&
-                 reads_at(screen, 16, 2 + static_cast<int>(second_opening.size()),
-                          tr(" PARA A PILHA NUMERO..."))));
+    static bool asks_for_a_move(const ScreenBuffer& screen, const Texts& texts) {
+        return reads_at(screen, 23, 0, texts.key_bar) && reads_at(screen, 0, 0, texts.minimum) &&
+               reads_at(screen, 1, 0, texts.count) &&
+               (reads_at(screen, 16, 1, texts.first_prompt) ||
+                (reads_at(screen, 16, 1, texts.second_opening) &&
+                 reads_at(screen, 16, 2 + static_cast<int>(texts.second_opening.size()),
+                          texts.second_prompt)));
     }
 
     // The disc (0: none) whose picture the level at `row` shows, or -1. The first mark names
@@ -174,6 +193,7 @@ private:
     }
 
     std::array<RowReading<LevelRow>, kLevels> level_rows_{};
+    ShownTexts<Texts> texts_;
 };
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <array>
 
+#include "console/language.h"
 #include "demo/solutions.h"
 
 namespace crendox {
 
 namespace {
+
+constexpr int kTransporteProblem = 5;
 
 // The 63 moves of the Hanoi solution, without its disc count and its last key.
 std::string hanoi_moves() { return std::string(kHanoiSolution.substr(1, kHanoiSolution.size() - 2)); }
@@ -38,6 +41,13 @@ std::string choose_and_solve(int problem) {
 const std::vector<std::string>& detour_keys(int problem) {
     static const std::array<std::vector<std::string>, kProblemCount> kDetours = make_detours();
     return kDetours.at(static_cast<std::size_t>(problem - 1));
+}
+
+std::string in_active_language(int problem, std::string_view keys) {
+    if (problem == kTransporteProblem && active_language() != kOriginalLanguage) {
+        return with_arrows(keys);
+    }
+    return std::string(keys);
 }
 
 std::string repeated(std::string_view keys, int times) {

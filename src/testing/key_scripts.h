@@ -18,6 +18,10 @@ namespace crendox {
 // problem starts (its instruction page) and ends where the next attempt starts.
 [[nodiscard]] const std::vector<std::string>& detour_keys(int problem);
 
+// Keys of problem 1-5 as the active language takes them: a translation's board takes the
+// arrows instead of the original's letters.
+[[nodiscard]] std::string in_active_language(int problem, std::string_view keys);
+
 // `keys` typed `times` times over.
 [[nodiscard]] std::string repeated(std::string_view keys, int times);
 

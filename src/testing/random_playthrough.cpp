@@ -1,9 +1,12 @@
 #include "testing/random_playthrough.h"
 
 #include <array>
+#include <cctype>
 #include <string_view>
 #include <vector>
 
+#include "console/language.h"
+#include "problems/travessia/travessia.h"
 #include "testing/key_scripts.h"
 
 namespace crendox {
@@ -17,16 +20,46 @@ using namespace std::string_view_literals;
 constexpr std::array kIgnoredKeys{"7"sv, "8"sv, "9"sv, "\r"sv, "x"sv, "q"sv, "\x1b"sv, "\0H"sv, "\0K"sv};
 // Keys for a wait for any key; the scan code of an arrow then reaches the next dialog, which ignores it.
 constexpr std::array kAnyKeys{" "sv, "\r"sv, "q"sv, "\0P"sv, "\0M"sv};
-// Yes or no to a question; Delete arrives as 'S'.
-constexpr std::array kAnswers{"S"sv, "s"sv, "N"sv, "n"sv, "\0S"sv};
+constexpr int kTravessiaProblem = 1;
+
+char lower_case(char letter) { return static_cast<char>(std::tolower(static_cast<unsigned char>(letter))); }
+
+// Yes or no to a question in the active language's letters, in either case; an extended key
+// whose code reads as the yes letter says yes too (Delete, in the original).
+std::array<std::string, 5> answers() {
+    const char yes = tr("yes key", "S").front();
+    const char no = tr("no key", "N").front();
+    return {std::string(1, yes), std::string(1, lower_case(yes)), std::string(1, no),
+            std::string(1, lower_case(no)), std::string{'\0', yes}};
+}
 
 class Planner {
 public:
     explicit Planner(std::mt19937& random) : random_(random) {}
 
-    template <std::size_t N>
-    void type_one_of(const std::array<std::string_view, N>& keys) {
+    template <typename Key, std::size_t N>
+    void type_one_of(const std::array<Key, N>& keys) {
         plan_.keys += keys[pick(N)];
+    }
+
+    // Keys of a problem as a player of the active language may type them: an animal of the
+    // crossing by its digit or its letter in either case, and the board's letters as the arrows
+    // that a translation's board takes instead.
+    void type_problem_keys(int problem, std::string_view keys) {
+        if (problem != kTravessiaProblem) {
+            plan_.keys += in_active_language(problem, keys);
+            return;
+        }
+        for (const char key : keys) {
+            const int animal = key - '0';
+            if (animal < kMouse || animal > kAnimals) {
+                plan_.keys += key;
+                continue;
+            }
+            const char letter = animal_letter(animal);
+            const std::array named{key, letter, lower_case(letter)};
+            plan_.keys += named[pick(named.size())];
+        }
     }
 
     void type_ignored_keys() {
@@ -47,9 +80,9 @@ public:
         plan_.progress[static_cast<std::size_t>(problem - 1)] = 'x';
         const std::vector<std::string>& detours = detour_keys(problem);
         for (std::size_t count = pick(3); count > 0; --count) {
-            plan_.keys += detours[pick(detours.size())];
+            type_problem_keys(problem, detours[pick(detours.size())]);
         }
-        plan_.keys += solution_keys(problem);
+        type_problem_keys(problem, solution_keys(problem));
     }
 
     void visit_locked_entry() {
@@ -87,9 +120,10 @@ private:
 
 PlannedPlaythrough plan_random_playthrough(std::mt19937& random, PlaythroughEnd end) {
     Planner planner(random);
+    const std::array<std::string, 5> yes_or_no = answers();
     for (int question = 0; question < 2; ++question) {
         planner.type_ignored_keys();
-        planner.type_one_of(kAnswers);
+        planner.type_one_of(yes_or_no);
     }
     planner.type_one_of(kAnyKeys);
     while (!planner.all_chosen()) {

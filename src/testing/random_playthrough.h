@@ -20,7 +20,8 @@ enum class PlaythroughEnd {
 };
 
 // Random answers to the opening questions, keys the dialogs ignore, the problems in a random
-// order with re-runs and visits to the locked entry, each problem played through its solution.
+// order with re-runs and visits to the locked entry, each problem played through its solution:
+// all in the keys of the active language, which the run must be played in.
 [[nodiscard]] PlannedPlaythrough plan_random_playthrough(std::mt19937& random,
                                                          PlaythroughEnd end = PlaythroughEnd::any);
 

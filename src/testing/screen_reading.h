@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/language.h"
 #include "platform/screen_buffer.h"
 
 namespace crendox {
@@ -53,6 +54,26 @@ public:
 private:
     Reading reading_{};
     std::optional<std::uint32_t> revision_;
+};
+
+// The texts a rule looks for, as the language shown writes them, looked up again only when the
+// language changes: a rule runs at every changed screen of a run. `Texts::in_active_language()`
+// looks them up.
+template <typename Texts>
+class ShownTexts {
+public:
+    const Texts& get() {
+        const std::string_view language = active_language();
+        if (language != language_) {
+            texts_ = Texts::in_active_language();
+            language_ = language;
+        }
+        return texts_;
+    }
+
+private:
+    Texts texts_{};
+    std::string_view language_;  // empty until the first look-up: no language is
 };
 
 }  // namespace crendox

@@ -141,8 +141,12 @@ bool shows_outline(const BoardPicture& board, const Rect& rect) {
 class TransporteCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
+        if (!moment.screen_changed) {
+            return {};
+        }
         const ScreenBuffer& screen = moment.platform.buffer();
-        if (!moment.screen_changed || !waits_on_the_board(screen)) {
+        const Texts& texts = texts_.get();
+        if (!waits_on_the_board(screen, texts)) {
             return {};
         }
         const int cursor_row = (screen.cursor_row() - 1) / 4;
@@ -162,21 +166,33 @@ public:
         if (!fault.empty()) {
             return fault;
         }
-        const std::string_view counter = tr("movimento  actual : ");
-        const bool started = reads_at(screen, 0, 0, counter);
-        const std::optional<int> moves = number_at(screen, 0, static_cast<int>(counter.size()));
-        if ((!started && !reads_at(screen, 0, 0, std::string(tr("movimento  actual = ")) + "0")) || !moves ||
-            *moves > kLastAllowedMove) {
+        const bool started = reads_at(screen, 0, 0, texts.counter);
+        const std::optional<int> moves = number_at(screen, 0, static_cast<int>(texts.counter.size()));
+        if ((!started && !reads_at(screen, 0, 0, texts.first_count)) || !moves || *moves > kLastAllowedMove) {
             return "the count reads \"" + text_at(screen, 0, 0, 30) + "\"";
         }
         return {};
     }
 
 private:
-    static bool waits_on_the_board(const ScreenBuffer& screen) {
-        return reads_at(screen, 1, 0, std::string(tr("movimentos minimos= ")) + "83") &&
-               reads_at(screen, 23, 0,
-                        tr("   \x11,\x10,\x1E,\x1F - MOVER    SPACE - AGARRAR    ESC - ABORTAR"));
+    // What the rule reads, in the language shown: the counter before the first move has its own
+    // label.
+    struct Texts {
+        std::string_view counter;
+        std::string first_count;
+        std::string minimum;
+        std::string_view key_bar;
+
+        static Texts in_active_language() {
+            return {.counter = tr("movimento  actual : "),
+                    .first_count = std::string(tr("movimento  actual = ")) + "0",
+                    .minimum = std::string(tr("movimentos minimos= ")) + "83",
+                    .key_bar = tr("   \x11,\x10,\x1E,\x1F - MOVER    SPACE - AGARRAR    ESC - ABORTAR")};
+        }
+    };
+
+    static bool waits_on_the_board(const ScreenBuffer& screen, const Texts& texts) {
+        return reads_at(screen, 1, 0, texts.minimum) && reads_at(screen, 23, 0, texts.key_bar);
     }
 
     // Splits the board area into free outlines, one held block and empty cells, each cell once.
@@ -296,6 +312,7 @@ private:
     // The board as it was last read, and what was wrong with it.
     BoardPicture board_;
     std::string board_fault_;
+    ShownTexts<Texts> texts_;
 };
 
 }  // namespace

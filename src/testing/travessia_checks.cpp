@@ -22,23 +22,44 @@ constexpr int kBankLength = 18;
 // Who stands where: one slot per animal, mouse first, as the scene shows them.
 using Place = std::array<bool, 3>;
 
+// What the rule reads, in the language shown.
+struct Texts {
+    std::string_view unloading;
+    std::string_view loading;
+    std::string_view key_bar;
+    std::array<std::string_view, 3> labels;
+    std::array<char, 3> boat_letters;
+
+    static Texts in_active_language() {
+        return {.unloading = tr("QUE TIRO DO BARCO ?   "),
+                .loading = tr("QUE PONHO NO BARCO ?  "),
+                .key_bar = tr("   1,2,3 - COLOCAR/RETIRAR    SPACE - ATRAVESSAR"),
+                .labels = {tr(kLabels[0]), tr(kLabels[1]), tr(kLabels[2])},
+                .boat_letters = {tr("mouse key", "R").front(), tr("cat key", "G").front(),
+                                 tr("dog key", "C").front()}};
+    }
+};
+
 // While the boat dialog asks its question, the scene shows what the rules allow: each animal
 // in exactly one place, one boat at one landing and nothing else on the water, and a question
 // only when there is something to take out of the boat or to put into it.
 class TravessiaCheck final : public StateCheck {
 public:
     std::string check(const Moment& moment) override {
-        const ScreenBuffer& screen = moment.platform.buffer();
-        const bool unloading = reads_at(screen, 9, 5, tr("QUE TIRO DO BARCO ?   "));
-        const bool loading = reads_at(screen, 9, 5, tr("QUE PONHO NO BARCO ?  "));
-        if (!moment.screen_changed || !(unloading || loading) ||
-            !reads_at(screen, 23, 0, tr("   1,2,3 - COLOCAR/RETIRAR    SPACE - ATRAVESSAR"))) {
+        if (!moment.screen_changed) {
             return {};
         }
-        const std::optional<Place> left = bank(screen, kLeftLabels);
-        const std::optional<Place> right = bank(screen, kRightLabels);
-        const std::optional<Place> at_left = boat(screen, kLeftLanding);
-        const std::optional<Place> at_right = boat(screen, kRightLanding);
+        const ScreenBuffer& screen = moment.platform.buffer();
+        const Texts& texts = texts_.get();
+        const bool unloading = reads_at(screen, 9, 5, texts.unloading);
+        const bool loading = reads_at(screen, 9, 5, texts.loading);
+        if (!(unloading || loading) || !reads_at(screen, 23, 0, texts.key_bar)) {
+            return {};
+        }
+        const std::optional<Place> left = bank(screen, kLeftLabels, texts);
+        const std::optional<Place> right = bank(screen, kRightLabels, texts);
+        const std::optional<Place> at_left = boat(screen, kLeftLanding, texts);
+        const std::optional<Place> at_right = boat(screen, kRightLanding, texts);
         if (!left || !right) {
             return "a bank's labels read \"" + text_at(screen, kSceneRow, 0, kScreenColumns) + "\"";
         }
@@ -54,11 +75,11 @@ public:
                    std::to_string(*stray);
         }
         const Place in_boat = at_left ? *at_left : *at_right;
-        for (std::size_t animal = 0; animal < kLabels.size(); ++animal) {
+        for (std::size_t animal = 0; animal < texts.labels.size(); ++animal) {
             const int places = static_cast<int>((*left)[animal]) + static_cast<int>(in_boat[animal]) +
                                static_cast<int>((*right)[animal]);
             if (places != 1) {
-                return std::string(tr(kLabels[animal])) + " stands in " + std::to_string(places) + " places";
+                return std::string(texts.labels[animal]) + " stands in " + std::to_string(places) + " places";
             }
         }
         const Place landing = at_left ? *left : *right;
@@ -73,14 +94,14 @@ public:
 
 private:
     // "- -", then each animal's label or four blanks, each followed by '-'.
-    static std::optional<Place> bank(const ScreenBuffer& screen, int column) {
+    static std::optional<Place> bank(const ScreenBuffer& screen, int column, const Texts& texts) {
         if (!reads_at(screen, kSceneRow, column, "- -")) {
             return std::nullopt;
         }
         Place place{};
         int at = column + 3;
-        for (std::size_t animal = 0; animal < kLabels.size(); ++animal) {
-            place[animal] = reads_at(screen, kSceneRow, at, tr(kLabels[animal]));
+        for (std::size_t animal = 0; animal < texts.labels.size(); ++animal) {
+            place[animal] = reads_at(screen, kSceneRow, at, texts.labels[animal]);
             if (!place[animal] && !reads_at(screen, kSceneRow, at, "    ")) {
                 return std::nullopt;
             }
@@ -93,15 +114,14 @@ private:
     }
 
     // " \__" and "__/ " around the letters of the animals aboard, at the landing's column.
-    static std::optional<Place> boat(const ScreenBuffer& screen, int column) {
+    static std::optional<Place> boat(const ScreenBuffer& screen, int column, const Texts& texts) {
         if (!reads_at(screen, kSceneRow, column, " \\__") || !reads_at(screen, kSceneRow, column + 5, "_") ||
             !reads_at(screen, kSceneRow, column + 7, "_") ||
             !reads_at(screen, kSceneRow, column + kBoatLength - 4, "__/ ")) {
             return std::nullopt;
         }
         const auto shown = screen.row_cells(kSceneRow).subspan(static_cast<std::size_t>(column), kBoatLength);
-        const std::array<char, 3> boat_letters{tr("mouse key", "R").front(), tr("cat key", "G").front(),
-                                               tr("dog key", "C").front()};
+        const std::array<char, 3>& boat_letters = texts.boat_letters;
         Place place{};
         for (std::size_t animal = 0; animal < boat_letters.size(); ++animal) {
             const char letter = static_cast<char>(shown[4 + 2 * animal].glyph);
@@ -112,6 +132,8 @@ private:
         }
         return place;
     }
+
+    ShownTexts<Texts> texts_;
 };
 
 }  // namespace

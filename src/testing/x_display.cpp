@@ -93,9 +93,8 @@ std::pair<int, int> XDisplay::window_size() const {
     return {attributes.width, attributes.height};
 }
 
-void XDisplay::press(unsigned long symbol, bool shifted) const {
+void XDisplay::send_key(unsigned long symbol, unsigned int state, bool pressed) const {
     Display* x = as_display(x_);
-    XSetInputFocus(x, window_, RevertToParent, CurrentTime);
     XKeyEvent key{};
     key.display = x;
     key.window = window_;
@@ -103,14 +102,29 @@ void XDisplay::press(unsigned long symbol, bool shifted) const {
     key.time = CurrentTime;
     key.same_screen = True;
     key.keycode = XKeysymToKeycode(x, symbol);
-    key.state = shifted ? ShiftMask : 0;
-    for (const int type : {KeyPress, KeyRelease}) {
-        key.type = type;
-        XEvent event{};
-        event.xkey = key;
-        XSendEvent(x, window_, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-    }
-    XSync(x, False);
+    key.state = state;
+    key.type = pressed ? KeyPress : KeyRelease;
+    XEvent event{};
+    event.xkey = key;
+    XSendEvent(x, window_, True, pressed ? KeyPressMask : KeyReleaseMask, &event);
+}
+
+void XDisplay::press(unsigned long symbol, bool shifted) const {
+    XSetInputFocus(as_display(x_), window_, RevertToParent, CurrentTime);
+    const unsigned int state = shifted ? ShiftMask : 0;
+    send_key(symbol, state, true);
+    send_key(symbol, state, false);
+    XSync(as_display(x_), False);
+}
+
+void XDisplay::press_key_with_alt(const std::string& name) const {
+    XSetInputFocus(as_display(x_), window_, RevertToParent, CurrentTime);
+    const KeySym symbol = XStringToKeysym(name.c_str());
+    send_key(XK_Alt_L, 0, true);
+    send_key(symbol, Mod1Mask, true);
+    send_key(symbol, Mod1Mask, false);
+    send_key(XK_Alt_L, Mod1Mask, false);
+    XSync(as_display(x_), False);
 }
 
 void XDisplay::type(std::string_view keys) const {

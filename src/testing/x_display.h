@@ -31,12 +31,15 @@ public:
     void type(std::string_view keys) const;
     // One key by its X name, such as "Scroll_Lock" or "Pause".
     void press_key(const std::string& name) const;
+    // One key by its X name pressed while the left Alt is held down.
+    void press_key_with_alt(const std::string& name) const;
     // The window's pixels from its top left, row by row; empty when they cannot be read.
     [[nodiscard]] std::vector<Rgba> pixels(int width, int height) const;
     void close_window() const;
 
 private:
     void press(unsigned long symbol, bool shifted) const;
+    void send_key(unsigned long symbol, unsigned int state, bool pressed) const;
 
     void* x_ = nullptr;
     unsigned long window_ = 0;

@@ -22,8 +22,10 @@ constexpr std::int64_t kClickSamples = 10 * kRate / 1000;
 // A device behind a sound server, as the stream meets one: opened, it asks for buffers one after
 // the other until its own buffer is full, and starts playing; from then on it asks for the next
 // buffer once there is room for it, a little late by the jitter of the threads between, on a
-// clock a little fast or slow against the program's. Now and then the thread that feeds it is
-// held up longer than its buffer lasts, and it plays silence until the next buffer comes.
+// clock a little fast or slow against the program's. Every 2 s of playing, after a callback 3 ms
+// late, it asks for the next one at once, as a server does: that one comes early. Now and then
+// the thread that feeds it is held up longer than its buffer lasts, and it plays silence until
+// the next buffer comes.
 class ServerLikeDevice {
 public:
     static constexpr std::int64_t kBufferFrames = std::int64_t{4} * kFrames;
@@ -31,6 +33,9 @@ public:
     static constexpr std::int64_t kMostJitterNs = 1'500'000;
     static constexpr std::int64_t kHoldUpNs = 40'000'000;
     static constexpr std::int64_t kHoldUpEveryMs = 9 * 60'000 + 17'000;
+    static constexpr int kOneMoreEvery = 375;  // buffers
+    static constexpr std::int64_t kOneLateNs = 3'000'000;
+    static constexpr std::int64_t kFramesNs = std::int64_t{kFrames} * 1'000'000'000 / kRate;
 
     ServerLikeDevice(SpeakerStream& stream, double speed) : stream_(stream), speed_(speed) {}
 
@@ -39,6 +44,7 @@ public:
         next_ns_ = now_ns;
         buffered_ = 0;
         playing_ = false;
+        steady_asks_ = 0;
     }
     void close() { open_ = false; }
     [[nodiscard]] bool is_open() const { return open_; }
@@ -95,6 +101,13 @@ private:
 
     [[nodiscard]] double ns_per_sample() const { return 1e9 / (kRate * speed_); }
     std::int64_t late_by(std::int64_t now_ns) {
+        const int ask = ++steady_asks_;
+        if (ask % kOneMoreEvery == 0) {
+            return kOneLateNs;
+        }
+        if (ask % kOneMoreEvery == 1 && ask > 1) {
+            return -kFramesNs;  // at once: there is room already
+        }
         const std::int64_t hold_up_at = (held_up_ + 1) * kHoldUpEveryMs * kNsPerMs;
         if (now_ns >= hold_up_at) {
             ++held_up_;
@@ -112,6 +125,7 @@ private:
     std::int64_t buffered_ = 0;
     double runs_dry_ns_ = 0;
     std::int64_t held_up_ = 0;
+    int steady_asks_ = 0;
     std::vector<std::int64_t> held_up_at_ns_;
     std::int64_t filled_ = 0;
     std::vector<Asked> asked_;

@@ -1,13 +1,16 @@
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/language.h"
 #include "shell/program.h"
 #include "testing/invariants.h"
 #include "testing/playthrough.h"
@@ -15,8 +18,9 @@
 
 // Many whole playthroughs with random valid choices in one process, every rule watched at
 // every key read and wait, and the memory it holds measured as it goes.
-//   crendox-soak [--whole] [playthroughs] [seed]
-// --whole plays every problem up to the finale in each playthrough.
+//   crendox-soak [--whole] [--language CODE] [playthroughs] [seed]
+// --whole plays every problem up to the finale in each playthrough; the playthroughs take the
+// languages in turn, or only the one --language names.
 namespace crendox {
 
 namespace {
@@ -42,6 +46,7 @@ constexpr bool kMemoryIsMeasurable = true;
 
 struct Settings {
     bool whole = false;
+    std::vector<std::string_view> languages;
     int playthroughs = 1000;
     unsigned seed = 1993;
 };
@@ -78,11 +83,16 @@ std::string play(const PlannedPlaythrough& plan, std::size_t& blocks) {
 
 bool parse(const std::vector<std::string_view>& args, Settings& settings) {
     std::vector<std::string_view> numbers;
-    for (const std::string_view arg : args) {
-        if (arg == "--whole") {
+    const std::span<const std::string_view> codes = language_codes();
+    settings.languages.assign(codes.begin(), codes.end());
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--whole") {
             settings.whole = true;
+        } else if (args[i] == "--language" && i + 1 < args.size() &&
+                   std::ranges::find(codes, args[i + 1]) != codes.end()) {
+            settings.languages = {args[++i]};
         } else {
-            numbers.push_back(arg);
+            numbers.push_back(args[i]);
         }
     }
     if (numbers.size() > 2) {
@@ -101,6 +111,17 @@ bool parse(const std::vector<std::string_view>& args, Settings& settings) {
     return settings.playthroughs > 0;
 }
 
+// The languages the playthroughs took, "pt and en" or "pt".
+std::string languages_named(const Settings& settings) {
+    const std::size_t taken =
+        std::min(settings.languages.size(), static_cast<std::size_t>(settings.playthroughs));
+    std::string named;
+    for (std::size_t i = 0; i < taken; ++i) {
+        named += (i == 0 ? "" : i + 1 == taken ? " and " : ", ") + std::string(settings.languages[i]);
+    }
+    return named;
+}
+
 int soak(const Settings& settings) {
     std::mt19937 random(settings.seed);
     const PlaythroughEnd end = settings.whole ? PlaythroughEnd::finale_only : PlaythroughEnd::any;
@@ -108,11 +129,14 @@ int soak(const Settings& settings) {
     std::size_t finales = 0;
     long rss_after_warm_up = 0;
     for (int i = 0; i < settings.playthroughs; ++i) {
+        const std::string_view language =
+            settings.languages[static_cast<std::size_t>(i) % settings.languages.size()];
+        choose_language(language);
         const PlannedPlaythrough plan = plan_random_playthrough(random, end);
         const std::string fault = play(plan, blocks);
         if (!fault.empty()) {
-            std::cerr << "playthrough " << i << " (seed " << settings.seed << ", menu choices "
-                      << plan.choices << "): " << fault << '\n';
+            std::cerr << "playthrough " << i << " (seed " << settings.seed << ", language " << language
+                      << ", menu choices " << plan.choices << "): " << fault << '\n';
             return 1;
         }
         finales += plan.progress == "xxxxx" ? 1 : 0;
@@ -122,8 +146,8 @@ int soak(const Settings& settings) {
     }
     const long rss_at_end = max_rss_kb();
     std::cout << settings.playthroughs << (settings.playthroughs == 1 ? " playthrough (" : " playthroughs (")
-              << finales << " to the finale), " << blocks << " key reads and waits watched, max RSS "
-              << rss_at_end << " kB";
+              << finales << " to the finale) in " << languages_named(settings) << ", " << blocks
+              << " key reads and waits watched, max RSS " << rss_at_end << " kB";
     if (rss_after_warm_up != 0) {
         std::cout << " (" << rss_after_warm_up << " kB after " << kWarmUpPlaythroughs << ")";
     }
@@ -143,7 +167,7 @@ int soak(const Settings& settings) {
 int main(int argc, char** argv) {
     crendox::Settings settings;
     if (!crendox::parse(std::vector<std::string_view>(argv + 1, argv + argc), settings)) {
-        std::cerr << "usage: crendox-soak [--whole] [playthroughs] [seed]\n";
+        std::cerr << "usage: crendox-soak [--whole] [--language CODE] [playthroughs] [seed]\n";
         return 2;
     }
     return crendox::soak(settings);

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/language.h"
 #include "corruptions.h"
 #include "testing/invariants.h"
 #include "testing/playthrough.h"
@@ -121,6 +123,7 @@ Verdict corrupted_run(const std::string& keys, const Corruption& corruption, std
 struct Outcome {
     const Corruption* corruption = nullptr;
     int struck = 0;
+    std::map<std::string, int> struck_in;    // by language
     std::map<std::string, int> reported_by;  // "" for none
 };
 
@@ -147,15 +150,21 @@ void print_table(const std::vector<Outcome>& outcomes) {
             for (const auto& [reporter, count] : outcome.reported_by) {
                 by += "  " + std::to_string(count) + " by " + (reporter.empty() ? "none" : reporter);
             }
-            std::printf("    %-30s %2d:%s\n", std::string(outcome.corruption->name).c_str(), outcome.struck,
-                        by.c_str());
+            std::string in;
+            for (const auto& [language, count] : outcome.struck_in) {
+                in += " " + language + " " + std::to_string(count);
+            }
+            std::printf("    %-30s %2d (%s):%s\n", std::string(outcome.corruption->name).c_str(),
+                        outcome.struck, in.substr(1).c_str(), by.c_str());
         }
     }
 }
 
 // Random playthroughs, each corrupted once at a random scene of the corruption's kind: the
-// corruption's own rule reports every one, and every rule has corruptions of its own.
+// corruption's own rule reports every one, in every language, and every rule has corruptions of
+// its own.
 TEST(Corruptions, AreEachReportedByTheirOwnRule) {
+    const std::span<const std::string_view> languages = language_codes();
     std::mt19937 random(1993);
     std::vector<Outcome> outcomes;
     for (const Corruption& corruption : corruptions()) {
@@ -165,6 +174,8 @@ TEST(Corruptions, AreEachReportedByTheirOwnRule) {
         // off, are passed over, up to a few times the corruptions wanted.
         for (int trial = 0; trial < 4 * kTrialsPerCorruption && outcome.struck < kTrialsPerCorruption;
              ++trial) {
+            const std::string_view language = languages[static_cast<std::size_t>(trial) % languages.size()];
+            choose_language(language);
             const PlannedPlaythrough plan = plan_random_playthrough(random, PlaythroughEnd::finale_only);
             const std::size_t scenes = count_scenes(plan.keys, corruption.scene);
             if (scenes == 0) {
@@ -176,14 +187,18 @@ TEST(Corruptions, AreEachReportedByTheirOwnRule) {
                 continue;
             }
             ++outcome.struck;
+            ++outcome.struck_in[std::string(language)];
             ++outcome.reported_by[verdict.rule];
-            EXPECT_EQ(verdict.rule, corruption.rule)
-                << corruption.name << " in trial " << trial << ": \"" << verdict.report << "\" on\n"
-                << testing::PrintToString(verdict.screen);
+            EXPECT_EQ(verdict.rule, corruption.rule) << corruption.name << " in trial " << trial << " ("
+                                                     << language << "): \"" << verdict.report << "\" on\n"
+                                                     << testing::PrintToString(verdict.screen);
         }
-        EXPECT_GT(outcome.struck, 0) << corruption.rule << ", " << corruption.name
-                                     << ": no scene to strike at";
+        for (const std::string_view language : languages) {
+            EXPECT_TRUE(outcome.struck_in.contains(std::string(language)))
+                << corruption.rule << ", " << corruption.name << ": no scene to strike at in " << language;
+        }
     }
+    choose_language(kOriginalLanguage);
     for (const StateCheckKind& rule : state_checks()) {
         EXPECT_TRUE(std::ranges::any_of(
             outcomes, [&rule](const Outcome& outcome) { return outcome.corruption->rule == rule.name; }))

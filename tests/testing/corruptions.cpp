@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/language.h"
 #include "shell/program.h"
 #include "testing/screen_reading.h"
 
@@ -87,15 +88,17 @@ std::pair<int, int> pick_cell(std::mt19937& random, const std::array<Area, N>& a
     return {areas[0].top, areas[0].left};
 }
 
-// The scenes a corruption strikes at.
+// The scenes a corruption strikes at, in the language shown.
 
 bool anywhere(const ScriptedPlatform& /*platform*/) { return true; }
 bool with_colours_off(const ScriptedPlatform& /*platform*/) { return !colour_on; }
 
 bool at_menu(const ScriptedPlatform& platform) {
     const ScreenBuffer& screen = platform.buffer();
-    return screen.cursor_row() == kScreenRows - 1 && screen.cursor_column() == 12 &&
-           row_reads(screen, kScreenRows - 1, "QUE QUERES? ");
+    const std::string_view prompt = tr("QUE QUERES? ");
+    return screen.cursor_row() == kScreenRows - 1 &&
+           screen.cursor_column() == static_cast<int>(prompt.size()) &&
+           row_reads(screen, kScreenRows - 1, prompt);
 }
 
 bool at_menu_with_sound(const ScriptedPlatform& platform) { return sound_on && at_menu(platform); }
@@ -103,31 +106,43 @@ bool at_menu_without_sound(const ScriptedPlatform& platform) { return !sound_on 
 
 bool in_travessia(const ScriptedPlatform& platform) {
     const ScreenBuffer& screen = platform.buffer();
-    return reads_at(screen, 23, 0, "   1,2,3 - COLOCAR/RETIRAR") &&
-           (reads_at(screen, 9, 5, "QUE TIRO DO BARCO ?") || reads_at(screen, 9, 5, "QUE PONHO NO BARCO ?"));
+    return reads_at(screen, 23, 0, tr("   1,2,3 - COLOCAR/RETIRAR    SPACE - ATRAVESSAR")) &&
+           (reads_at(screen, 9, 5, tr("QUE TIRO DO BARCO ?   ")) ||
+            reads_at(screen, 9, 5, tr("QUE PONHO NO BARCO ?  ")));
+}
+
+// The first question from column 1, or the second: its opening, a digit, then the rest.
+bool asks_for_a_move(const ScreenBuffer& screen, int row, std::string_view first, std::string_view second) {
+    const std::string_view opening = tr("DE ");
+    return reads_at(screen, row, 1, first) ||
+           (reads_at(screen, row, 1, opening) &&
+            reads_at(screen, row, 2 + static_cast<int>(opening.size()), second));
 }
 
 bool in_divisao(const ScriptedPlatform& platform) {
     const ScreenBuffer& screen = platform.buffer();
-    return reads_at(screen, 23, 0, "   1,2,3 - MOVER") && reads_at(screen, 0, 0, "movimentos minimos: 7 ") &&
-           (reads_at(screen, 15, 1, "MOVER DO RECIPIENTE") || reads_at(screen, 15, 5, " PARA O RECIPIENTE"));
+    return reads_at(screen, 23, 0, tr("   1,2,3 - MOVER    ESC - ABORTAR")) &&
+           reads_at(screen, 0, 0, std::string(tr("movimentos minimos: ")) + "7 ") &&
+           asks_for_a_move(screen, 15, tr("MOVER DO RECIPIENTE NUMERO..."),
+                           tr(" PARA O RECIPIENTE NUMERO..."));
 }
 
 bool in_conflito(const ScriptedPlatform& platform) {
     const ScreenBuffer& screen = platform.buffer();
-    return reads_at(screen, 23, 0, "   1,2,3,4 - COLOCAR") && reads_at(screen, 18, 1, "COLOCAR O ANIMAL");
+    return reads_at(screen, 23, 0, tr("   1,2,3,4 - COLOCAR")) &&
+           reads_at(screen, 18, 1, tr("COLOCAR O ANIMAL NUMERO..."));
 }
 
 bool in_hanoi(const ScriptedPlatform& platform) {
     const ScreenBuffer& screen = platform.buffer();
-    return reads_at(screen, 23, 0, "   1,2,3 - MOVER") &&
-           (reads_at(screen, 16, 1, "MOVER DA PILHA") || reads_at(screen, 16, 5, " PARA A PILHA"));
+    return reads_at(screen, 23, 0, tr("   1,2,3 - MOVER    ESC - ABORTAR")) &&
+           asks_for_a_move(screen, 16, tr("MOVER DA PILHA NUMERO..."), tr(" PARA A PILHA NUMERO..."));
 }
 
 bool in_transporte(const ScriptedPlatform& platform) {
     const ScreenBuffer& screen = platform.buffer();
-    return reads_at(screen, 1, 0, "movimentos minimos= 83") &&
-           reads_at(screen, 23, 0, "   \x11,\x10,\x1E,\x1F");
+    return reads_at(screen, 1, 0, std::string(tr("movimentos minimos= ")) + "83") &&
+           reads_at(screen, 23, 0, tr("   \x11,\x10,\x1E,\x1F - MOVER    SPACE - AGARRAR    ESC - ABORTAR"));
 }
 
 // Each problem's part of the screen: the rows that show its pieces, or for the two problems whose
@@ -301,8 +316,8 @@ bool list_a_chosen_problem(Tampering& tampering) {
         return false;
     }
     for (int row = 0; row < kDrawnRows; ++row) {
-        if (reads_at(tampering.platform.buffer(), row, 0, " PROBLEMAS DISPONIVEIS:")) {
-            draw_text(tampering.platform, row + 1, 0, kEntries[pick_from(tampering.random, chosen)]);
+        if (reads_at(tampering.platform.buffer(), row, 0, tr(" PROBLEMAS DISPONIVEIS:"))) {
+            draw_text(tampering.platform, row + 1, 0, tr(kEntries[pick_from(tampering.random, chosen)]));
             return true;
         }
     }
@@ -313,7 +328,7 @@ bool leave_out_an_entry(Tampering& tampering) {
     std::vector<std::pair<int, std::size_t>> listed;
     for (int row = 0; row < kDrawnRows; ++row) {
         for (std::size_t entry = 0; entry < kEntries.size(); ++entry) {
-            if (row_reads(tampering.platform.buffer(), row, kEntries[entry])) {
+            if (row_reads(tampering.platform.buffer(), row, tr(kEntries[entry]))) {
                 listed.emplace_back(row, entry);
             }
         }
@@ -322,7 +337,7 @@ bool leave_out_an_entry(Tampering& tampering) {
         return false;
     }
     const auto [row, entry] = pick_from(tampering.random, listed);
-    blank(tampering.platform, row, 0, static_cast<int>(kEntries[entry].size()));
+    blank(tampering.platform, row, 0, static_cast<int>(tr(kEntries[entry]).size()));
     return true;
 }
 
@@ -337,7 +352,7 @@ struct Mark {
 
 std::array<Mark, 3> marks_of(const ScreenBuffer& screen, std::size_t animal) {
     const int landing = reads_at(screen, kSceneRow, 21, " \\__") ? 21 : 46;
-    const std::string_view label = kAnimalLabels[animal];
+    const std::string_view label = tr(kAnimalLabels[animal]);
     const int offset = 5 * static_cast<int>(animal);
     return {{{3 + offset, label},
              {landing + 4 + 2 * static_cast<int>(animal), label.substr(0, 1)},
@@ -410,20 +425,33 @@ bool change_the_whisky(Tampering& tampering) {
 struct Kind {
     std::string_view name;
     int stock_column;
+    std::string_view queue_name;
 };
-constexpr std::array kKinds{Kind{"CAO", 5}, Kind{"GATO", 13}, Kind{"PASSARO", 22}, Kind{"MINHOCA", 34}};
 constexpr int kPerKind = 3;
 
-std::string queue_name(const Kind& kind) { return std::string(kind.name) + "-"; }
+// The stock row holds each name after its blanks, one after the other.
+std::array<Kind, 4> kinds_shown() {
+    constexpr std::array kStockNames{"     CAO"sv, "     GATO"sv, "     PASSARO"sv, "     MINHOCA"sv};
+    constexpr std::array kQueueNames{"CAO-"sv, "GATO-"sv, "PASSARO-"sv, "MINHOCA-"sv};
+    std::array<Kind, 4> kinds{};
+    int column = 0;
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const std::string_view spaced = tr(kStockNames[k]);
+        const std::size_t gap = spaced.find_first_not_of(' ');
+        kinds[k] = {spaced.substr(gap), column + static_cast<int>(gap), tr(kQueueNames[k])};
+        column += static_cast<int>(spaced.size());
+    }
+    return kinds;
+}
 
 // The columns where the names of the queue end, from its start.
 std::vector<int> queue_ends(const ScreenBuffer& screen) {
     std::vector<int> ends{0};
     for (bool named = true; named;) {
         named = false;
-        for (const Kind& kind : kKinds) {
-            if (!named && reads_at(screen, kQueueRow, ends.back(), queue_name(kind))) {
-                ends.push_back(ends.back() + static_cast<int>(kind.name.size()) + 1);
+        for (const Kind& kind : kinds_shown()) {
+            if (!named && reads_at(screen, kQueueRow, ends.back(), kind.queue_name)) {
+                ends.push_back(ends.back() + static_cast<int>(kind.queue_name.size()));
                 named = true;
             }
         }
@@ -442,7 +470,8 @@ int in_stock(const ScreenBuffer& screen, const Kind& kind) {
 bool change_the_queue(Tampering& tampering, bool added) {
     const std::vector<int> ends = queue_ends(tampering.platform.buffer());
     if (added) {
-        const std::string name = queue_name(kKinds[static_cast<std::size_t>(pick(tampering.random, 4))]);
+        const std::string_view name =
+            kinds_shown()[static_cast<std::size_t>(pick(tampering.random, 4))].queue_name;
         if (ends.back() + static_cast<int>(name.size()) > kScreenColumns) {
             return false;
         }
@@ -459,7 +488,7 @@ bool change_the_queue(Tampering& tampering, bool added) {
 // The names left in stock stand on the lowest rows.
 bool change_the_stock(Tampering& tampering, bool added) {
     std::vector<Kind> kinds;
-    for (const Kind& kind : kKinds) {
+    for (const Kind& kind : kinds_shown()) {
         const int left = in_stock(tampering.platform.buffer(), kind);
         if (added ? left < kPerKind : left > 0) {
             kinds.push_back(kind);

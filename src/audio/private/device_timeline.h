@@ -11,11 +11,11 @@ namespace crendox {
 // Where program time falls on the device's sample clock, locked to the samples the device takes.
 // Each callback says when (on the program clock) it was asked for its first sample. A callback
 // can come late, by the jitter of the threads between, so the map follows the earliest of the
-// recent ones; it also follows at once a device that takes its samples ahead of the map (a clock
-// a little fast, a buffer filled at the start), and a device that keeps asking later than the map
-// (a clock a little slow, a buffer that ran dry). While nothing sounds the map jumps to where it
-// belongs; while something sounds it glides there, by at most kGlidePpm, so that no sound is cut,
-// and none stretched or squeezed by more than a sample.
+// recent ones, but for the odd one early; it also follows at once a device that takes its
+// samples ahead of the map (a clock a little fast, a buffer filled at the start), and a device
+// that keeps asking later than the map (a clock a little slow, a buffer that ran dry). While
+// nothing sounds the map jumps to where it belongs; while something sounds it glides there, by
+// at most kGlidePpm, so that no sound is cut, and none stretched or squeezed by more than a sample.
 class DeviceTimeline {
 public:
     // The recent callbacks the map follows: those of the last kWindowNs, but at least
@@ -23,6 +23,10 @@ public:
     static constexpr std::size_t kRecentCallbacks = 256;
     static constexpr std::size_t kFewestCallbacks = 16;
     static constexpr std::int64_t kWindowNs = 500'000'000;
+    // A server that sends for one buffer more at once, now and then, has a callback come early
+    // by up to a buffer while its own clock keeps time: the earliest sixteenth of the recent
+    // callbacks is passed over, except at a device's start, which has too few to pass any.
+    static constexpr std::size_t kOddEarlyShare = 16;
     // A device that keeps asking this much later than the map for kStepSpanNs has fallen behind
     // (its buffer ran dry): what it plays from now on is heard that much later. A thread held up
     // asks late only until it has caught up, in a few callbacks one after the other.
@@ -33,7 +37,7 @@ public:
     static constexpr std::int64_t kStillNs = 20'000;
     // Under a sound the map stays while it is within kSteadyNs of where it belongs, so that a
     // sound keeps its length to the sample; beyond, it glides there at 2 ms a second.
-    static constexpr std::int64_t kSteadyNs = 500'000;
+    static constexpr std::int64_t kSteadyNs = 250'000;
     static constexpr std::int64_t kGlidePpm = 2000;
     // How long a device takes to settle after its start, when it is asked ahead to fill its buffer.
     static constexpr std::int64_t kSettleNs = 200'000'000;
@@ -75,7 +79,7 @@ private:
     };
 
     void remember(std::int64_t now_ns, std::int64_t origin);
-    // The origin by the earliest of the recent callbacks.
+    // The origin by the earliest of the recent callbacks, the odd early ones apart.
     [[nodiscard]] std::int64_t earliest() const;
     // How far the device has fallen behind the map, once it has kept asking late.
     [[nodiscard]] std::optional<std::int64_t> fallen_behind(std::int64_t now_ns, std::int64_t origin);

@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "audio/device_keeper.h"
 #include "console/console.h"
+#include "console/language.h"
 #include "demo/demo.h"
 #include "frontends/web/dom_keys.h"
 #include "frontends/web/page_view.h"
@@ -26,6 +28,20 @@ EM_JS(void, page_program_ended, (int exit_code), { crendoxPage.programEnded(exit
 EM_JS(int, page_address_has, (const char* name),
       { return new URLSearchParams(location.search).has(UTF8ToString(name)); });
 EM_JS(void, page_leave_demo, (), { crendoxPage.playAsPerson(); });
+EM_JS(int, page_speaks, (const char* language), { return crendoxPage.language() == UTF8ToString(language); });
+EM_JS(void, page_show_answer_keys, (int yes, int no),
+      { crendoxPage.showAnswerKeys(String.fromCharCode(yes), String.fromCharCode(no)); });
+
+// The language the page chose (its address's ?lang=, else the one it keeps), and its answer keys
+// on the page's key bar.
+void speak_the_pages_language() {
+    for (const std::string_view language : crendox::language_codes()) {
+        if (page_speaks(std::string(language).c_str()) != 0) {
+            crendox::choose_language(language);
+        }
+    }
+    page_show_answer_keys(crendox::tr("yes key", "S").front(), crendox::tr("no key", "N").front());
+}
 
 // Exception catching is left out of this build, so the demo cannot be unwound: the page is
 // replaced instead, and the program waits for that.
@@ -105,6 +121,7 @@ int main() {  // NOLINT(bugprone-exception-escape)
     web_platform = &platform;
     page_view = &view;
     crendox::attach_platform(platform.platform());
+    speak_the_pages_language();
     int exit_code = 0;
     if (page_address_has("demo") != 0) {
         crendox::play_demo(platform.platform(), platform, page_address_has("loop") != 0, hand_over_to_person);

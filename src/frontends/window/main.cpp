@@ -30,6 +30,7 @@ constexpr std::string_view kWindowKeys =
     "  Shift+Scroll Lock   the CRT look or the plain screen\n"
     "  Pause               mute or sound again (the keyboard's own mute key too)\n"
     "  volume keys         the keyboard's own, where the desktop lets them through: 10 louder or quieter\n"
+    "  Alt+L               the next language: the program starts again at its opening page\n"
     "What these keys set is remembered in $XDG_CONFIG_HOME/crendox/window.ini (~/.config/crendox/);\n"
     "an option given here counts for this run. Closing the window quits, like Ctrl+C.\n";
 constexpr std::string_view kTryTheTerminal = "; play in a terminal with crendox instead\n";
@@ -97,6 +98,24 @@ WindowSettings with_options(WindowSettings settings, const WindowOptions& option
     return settings;
 }
 
+// The program, or the demo, from its start in the language chosen, and again from its start each
+// time the player chooses another language with the window's key.
+int run_in_chosen_language(Platform& platform, WindowPlatform& window_platform, const DemoSwitches& demo) {
+    for (;;) {
+        try {
+            return demo.playing() ? run_demo(platform, window_platform, demo.loop) : run_crendox();
+        } catch (const LanguageChanged& changed) {
+            choose_language(changed.language);
+            // As when a person takes over from the demo: no tone sounds on, no colour tints the page.
+            platform.speaker.stop();
+            const Cell blank;
+            platform.screen.set_ink(blank.ink);
+            platform.screen.set_paper(blank.paper);
+            platform.screen.clear();
+        }
+    }
+}
+
 // The audio output opens after the video library and closes before it, so the last click is heard;
 // why there is no sound is told once the window has closed.
 int play(RememberedSettings& remembered, const WindowSettings& settings, const DemoSwitches& demo,
@@ -111,7 +130,7 @@ int play(RememberedSettings& remembered, const WindowSettings& settings, const D
     Platform platform{window_platform, window_platform, speaker, window_platform};
     const PlatformAttachment attachment(platform);
     try {
-        return demo.playing() ? run_demo(platform, window_platform, demo.loop) : run_crendox();
+        return run_in_chosen_language(platform, window_platform, demo);
     } catch (const BreakRequested&) {
         return kBreakStatus;
     }
@@ -139,7 +158,6 @@ int main(int argc, char** argv) {
                                                        std::cout, std::cerr)) {
         return *status;
     }
-    crendox::choose_language(language.value_or(crendox::kOriginalLanguage));
     const std::string drivers = crendox::video_drivers();
     if (drivers.empty()) {
         const std::string named = crendox::display_named();
@@ -155,6 +173,8 @@ int main(int argc, char** argv) {
     if (!remembered.complaint().empty()) {
         std::cerr << "crendox-window: " << remembered.complaint() << '\n';
     }
+    // As the other options, --language counts for this run and leaves the remembered one be.
+    crendox::choose_language(language.value_or(remembered.settings().language));
     std::string audio_note;
     try {
         const int status = crendox::play(remembered, crendox::with_options(remembered.settings(), options),

@@ -98,7 +98,9 @@ std::optional<DecodedKey> window_command(SDL_Keycode key, std::uint16_t modifier
         return command(WindowCommand::toggle_full_screen);
     }
     if (left_alt(modifiers)) {
-        return std::nullopt;
+        // Alt+L read as an extended key no dialog of the program takes.
+        return key == SDLK_l && !ctrl(modifiers) ? std::optional(command(WindowCommand::next_language))
+                                                 : std::nullopt;
     }
     if (ctrl(modifiers) && (key == SDLK_c || key == SDLK_PAUSE)) {
         return command(WindowCommand::break_key);

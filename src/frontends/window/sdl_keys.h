@@ -19,6 +19,7 @@ enum class WindowCommand {
     toggle_mute,
     louder,
     quieter,
+    next_language,
     break_key
 };
 

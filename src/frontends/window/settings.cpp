@@ -67,6 +67,12 @@ bool take_setting(WindowSettings& settings, std::string_view section, std::strin
         settings.scaling = scaling.value_or(settings.scaling);
         return scaling.has_value();
     }
+    if (name == "language") {
+        const auto codes = language_codes();
+        const bool known = std::ranges::find(codes, value) != codes.end();
+        settings.language = known ? std::string(value) : settings.language;
+        return known;
+    }
     if (name == "volume") {
         const auto volume = whole_number(value);
         const bool in_range = volume && *volume >= 0 && *volume <= kFullVolume;
@@ -184,7 +190,8 @@ std::string settings_text(const WindowSettings& settings) {
     return std::string("# crendox-window writes this file when a setting is changed in the window.\n[") +
            kSection + "]\nscaling = " + (settings.scaling == Scaling::integer ? "integer" : "aspect") +
            "\nfull-screen = " + yes_no(settings.full_screen) + "\ncrt = " + yes_no(settings.crt) +
-           "\nvolume = " + std::to_string(settings.volume) + "\nmute = " + yes_no(settings.muted) + "\n";
+           "\nvolume = " + std::to_string(settings.volume) + "\nmute = " + yes_no(settings.muted) +
+           "\nlanguage = " + settings.language + "\n";
 }
 
 bool write_settings(const std::filesystem::path& file, const WindowSettings& settings) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/language.h"
 #include "frontends/common/command_line.h"
 #include "frontends/vga/layout.h"
 
@@ -17,6 +18,7 @@ struct WindowSettings {
     bool crt = false;
     int volume = kFullVolume;
     bool muted = false;
+    std::string language{kOriginalLanguage};
     bool operator==(const WindowSettings&) const = default;
 };
 

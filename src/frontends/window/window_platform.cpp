@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/language.h"
+
 namespace crendox {
 
 namespace {
@@ -31,30 +33,46 @@ void WindowPlatform::change_volume(int step) {
     settings_.remember(&WindowSettings::muted, false);
 }
 
+// The language after the one shown, in the build's order, round to the first again.
+void WindowPlatform::choose_next_language() {
+    const auto codes = language_codes();
+    const std::string shown = language_chosen_.value_or(std::string(active_language()));
+    const auto at = std::ranges::find(codes, shown);
+    const std::string_view next = at == codes.end() || at + 1 == codes.end() ? codes.front() : *(at + 1);
+    language_chosen_ = std::string(next);
+    settings_.remember(&WindowSettings::language, std::string(next));
+}
+
 void WindowPlatform::apply_volume() {
     if (audio_ != nullptr) {
         audio_->set_volume(muted_ ? 0.0F : speaker_volume(volume_));
     }
 }
 
-void WindowPlatform::before_change() {
+void WindowPlatform::stop_if_asked() {
     if (break_requested_) {
         throw BreakRequested();
     }
+    if (language_chosen_) {
+        std::string chosen = *language_chosen_;
+        language_chosen_.reset();
+        typed_.clear();
+        throw LanguageChanged(std::move(chosen));
+    }
+}
+
+void WindowPlatform::before_change() {
+    stop_if_asked();
     changed_ = true;
 }
 
 std::uint8_t WindowPlatform::read_byte() {
     take_pending_events();
-    if (break_requested_) {
-        throw BreakRequested();
-    }
+    stop_if_asked();
     present_if_changed(steady_clock::now());
     while (typed_.empty()) {
         wait_for_events(next_blink(steady_clock::now()));
-        if (break_requested_) {
-            throw BreakRequested();
-        }
+        stop_if_asked();
         follow_blink(steady_clock::now());
     }
     const TypedByte typed = typed_.front();
@@ -68,7 +86,7 @@ std::uint8_t WindowPlatform::read_byte() {
 void WindowPlatform::wait_ms(int ms) {
     const Moment deadline = clock_.advance(ms);
     take_pending_events();
-    if (break_requested_) {
+    if (break_requested_ || language_chosen_) {
         return;
     }
     Moment now = steady_clock::now();
@@ -77,7 +95,7 @@ void WindowPlatform::wait_ms(int ms) {
     }
     for (now = steady_clock::now(); now + kSleepMargin < deadline; now = steady_clock::now()) {
         wait_for_events(std::min(deadline - kSleepMargin, next_blink(now)));
-        if (break_requested_) {
+        if (break_requested_ || language_chosen_) {
             return;
         }
         follow_blink(steady_clock::now());
@@ -186,6 +204,7 @@ void WindowPlatform::take_command(WindowCommand command) {
         case WindowCommand::quieter:
             change_volume(command == WindowCommand::louder ? kVolumeStep : -kVolumeStep);
             break;
+        case WindowCommand::next_language: choose_next_language(); break;
         case WindowCommand::break_key: break_requested_ = true; break;
         case WindowCommand::none: break;
     }

@@ -6,6 +6,10 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "audio/background_audio.h"
 #include "demo/demo.h"
@@ -17,6 +21,14 @@
 #include "platform/platform.h"
 
 namespace crendox {
+
+// Thrown at the program's next key read or screen change once the player has chosen another
+// language with the window's key: the program starts again in it.
+struct LanguageChanged : std::runtime_error {
+    explicit LanguageChanged(std::string chosen)
+        : std::runtime_error("the language changed"), language(std::move(chosen)) {}
+    std::string language;
+};
 
 // The screen, keyboard and clock of the window. The program runs on this thread; whenever it
 // blocks, in a key read or a wait, the window presents the screen and takes SDL's events, so
@@ -65,6 +77,9 @@ private:
     void take_command(WindowCommand command);
     void apply_volume();
     void change_volume(int step);
+    void choose_next_language();
+    // Throws what the player asked for with the window's keys: the break, another language.
+    void stop_if_asked();
 
     VgaWindow& window_;
     RememberedSettings& settings_;
@@ -79,6 +94,7 @@ private:
     bool changed_ = true;
     bool shown_lit_ = false;
     bool break_requested_ = false;
+    std::optional<std::string> language_chosen_;
 };
 
 }  // namespace crendox

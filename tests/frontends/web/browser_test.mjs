@@ -4,7 +4,8 @@
 // and the mute, the volume down and the on-screen keys on, leaves with '0', expects the end page
 // and plays again from it, with those settings kept; starts it with kept settings gone bad and a
 // storage that refuses to write; reloads it with the network cut; starts the demo and takes over
-// from it with a key; draws it where WebGL is missing, by script; then, as a phone, solves
+// from it with a key; draws it where WebGL is missing, by script; plays it in English, by its
+// address and by its language choice, and the demo in English; then, as a phone, solves
 // Conflito by taps on the on-screen keys while checking what a screen reader is given.
 //
 // node browser_test.mjs SITE_DIR [--chromium PATH] [--screenshot FILE.png] [--phone-screenshot FILE.png]
@@ -497,6 +498,54 @@ async function demoHandsOver(page, url) {
     }
 }
 
+// The page's visible language choice, as a player changes it.
+async function chooseLanguage(page, language) {
+    await page.evaluate(`(() => {
+        const choice = document.getElementById("language");
+        choice.value = "${language}";
+        choice.dispatchEvent(new Event("change"));
+    })()`);
+}
+
+async function keptLanguage(page) {
+    return page.evaluate(`JSON.parse(localStorage.getItem("crendox.settings") ?? "{}").language ?? null`);
+}
+
+// ?lang=en speaks English for its visit and keeps nothing; the visible choice starts the program
+// again in the language chosen, at the address without ?lang=, and keeps it for the next visit;
+// ?demo&lang=en plays the demo in English, whose yes answer (Y, not S) moves it on by itself.
+async function playInEnglish(page, url) {
+    await page.send("Page.navigate", { url: `${url}?lang=en` });
+    await page.waitForText("WANT SOUND?");
+    const shown = await page.evaluate(`[document.getElementById("language").value,
+        document.getElementById("yes-key").textContent, document.getElementById("no-key").textContent]`);
+    const kept = await keptLanguage(page);
+    if (shown.join() !== "en,Y,N" || kept !== null) {
+        throw new Error(`at ?lang=en the choice and answer keys read ${shown.join()}, and ${kept} was kept`);
+    }
+    await page.type("y");
+    await page.waitForText("WANT COLOUR?");
+    for (const [language, question] of [["pt", "QUERES SOM?"], ["en", "WANT SOUND?"]]) {
+        await chooseLanguage(page, language);
+        await until(`the page afresh in ${language}`, async () => {
+            const search = await page.evaluate("location.search").catch(() => null);
+            return search === "" && (await page.screen()).includes(question);
+        });
+        if (await keptLanguage(page) !== language) {
+            throw new Error(`the choice of ${language} was not kept`);
+        }
+    }
+    await page.send("Page.reload");
+    await page.waitForText("WANT SOUND?");
+
+    await page.evaluate(`localStorage.removeItem("crendox.settings")`);
+    await page.send("Page.navigate", { url: `${url}?demo&lang=en` });
+    await page.waitForText("WANT COLOUR?");
+    await page.waitForText("THINKING IS OUR PROFESSION");
+    await page.send("Page.navigate", { url });
+    await page.waitForText("QUERES SOM?");
+}
+
 // The browser can install the page as an app; with the network cut, a reload brings the opening
 // page from the files the page's worker stored.
 async function playOffline(page, server) {
@@ -689,6 +738,8 @@ async function main() {
         console.log("the demo played by itself and handed the page over at a key");
         await drawnWithoutWebGl(page, url);
         console.log("without WebGL the script drew the same screen and CRT look");
+        await playInEnglish(page, url);
+        console.log("the page spoke English at ?lang=en and as chosen and kept, and played the demo in it");
         await playOnAPhone(page, url, options);
         console.log("as a phone, taps alone solved Conflito, with the screen reader's text kept up to date");
     } catch (error) {

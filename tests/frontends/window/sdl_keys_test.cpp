@@ -79,6 +79,8 @@ TEST(SdlKeyDecoder, KeyPressesGiveWhatAPcKeyboardSends) {
         {"the keyboard's quieter key", SDLK_VOLUMEDOWN, KMOD_NONE, window(WindowCommand::quieter)},
         {"ctrl+C", SDLK_c, KMOD_LCTRL, window(WindowCommand::break_key)},
         {"ctrl+break", SDLK_PAUSE, KMOD_RCTRL, window(WindowCommand::break_key)},
+        {"alt+L", SDLK_l, KMOD_LALT, window(WindowCommand::next_language)},
+        {"alt+K", SDLK_k, KMOD_LALT, sends("\0\x25"s)},
     };
     for (const PressCase& c : cases) {
         SdlKeyDecoder decoder;

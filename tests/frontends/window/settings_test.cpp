@@ -74,7 +74,7 @@ TEST_F(SettingsFolder, ABadFileGivesTheDefaultsAndOneLineSayingWhy) {
         std::function<void()> make;
         const char* why;
     };
-    const auto text = [this](std::string content) { return [this, content] { write_file(content); }; };
+    const auto text = [this](const std::string& content) { return [this, content] { write_file(content); }; };
     std::vector<Case> cases{
         {"an unknown setting", text("[window]\ncrt = yes\ncolour = green\n"),
          "[window] colour = green is not a setting of the window"},
@@ -133,6 +133,26 @@ TEST_F(SettingsFolder, ABadFileGivesTheDefaultsAndOneLineSayingWhy) {
         EXPECT_TRUE(complaint.ends_with("; the defaults are used")) << c.name << ": " << complaint;
         EXPECT_EQ(complaint.find('\n'), std::string::npos) << c.name << ": " << complaint;
     }
+}
+
+// A language of the build is kept as its code; another code is no setting of the window.
+TEST_F(SettingsFolder, KeepsTheLanguageAsOneOfTheBuildsCodes) {
+    std::string complaint;
+    write_file("[window]\nlanguage = en\n");
+    EXPECT_EQ(read_settings(file(), complaint), WindowSettings{.language = "en"});
+    EXPECT_EQ(complaint, "");
+    write_file("[window]\nlanguage = pt\n");
+    EXPECT_EQ(read_settings(file(), complaint), WindowSettings{});
+    EXPECT_EQ(complaint, "");
+    write_file("[window]\nlanguage = fr\n");
+    EXPECT_EQ(read_settings(file(), complaint), WindowSettings{});
+    EXPECT_NE(complaint.find("[window] language = fr is not a setting of the window"), std::string::npos)
+        << complaint;
+
+    RememberedSettings remembered(folder_ / "kept" / "window.ini");
+    remembered.remember(&WindowSettings::language, std::string("en"));
+    EXPECT_EQ(read_settings(folder_ / "kept" / "window.ini", complaint), WindowSettings{.language = "en"});
+    EXPECT_EQ(complaint, "");
 }
 
 TEST_F(SettingsFolder, WrittenSettingsReadBackAndLeaveNothingElseBehind) {

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/language.h"
 #include "frontends/vga/crt.h"
 #include "frontends/vga/renderer.h"
 #include "testing/playthrough.h"
@@ -253,8 +254,12 @@ protected:
 
     // Types the keys to the first menu and waits until the window shows exactly that screen,
     // drawn plain or with the CRT look at one row a line.
-    void reach_the_menu(bool crt = false) {
-        ScriptedPlatform expected_run(kToFirstMenu);
+    void reach_the_menu(bool crt = false) { reach_screen_after(kToFirstMenu, crt); }
+
+    // Types `keys` and waits until the window shows the screen the program shows after them, in
+    // the active language, from its start.
+    void reach_screen_after(std::string_view keys, bool crt = false) {
+        ScriptedPlatform expected_run(keys);
         run_scripted(expected_run);
         Frame expected = render_screen(expected_run.buffer(), CursorState{false});
         if (crt) {
@@ -264,7 +269,7 @@ protected:
                 std::copy_n(&picture.at(0, y), kFrameWidth, &expected.at(0, y));
             }
         }
-        x_->type(kToFirstMenu);
+        x_->type(keys);
         long unlike = -1;
         for (const auto give_up = Clock::now() + kMenuTimeout; Clock::now() < give_up;) {
             unlike = pixels_unlike(x_->pixels(kFrameWidth, kFrameHeight), expected, expected_run.buffer());
@@ -273,7 +278,8 @@ protected:
             }
             std::this_thread::sleep_for(kPollInterval);
         }
-        FAIL() << "the window never showed the menu; " << unlike << " pixels differ";
+        FAIL() << "the window never showed the screen after \"" << keys << "\"; " << unlike
+               << " pixels differ";
     }
 
     std::optional<VirtualDisplay> server_;
@@ -334,9 +340,9 @@ TEST_F(WindowWithSettings, StartsAsRememberedAndRemembersWhatTheKeysChange) {
     x_->press_key("Pause");
     x_->press_key("Scroll_Lock");
     const std::string changed =
-        "[window]\nscaling = aspect\nfull-screen = no\ncrt = yes\nvolume = 30\nmute = yes\n";
+        "[window]\nscaling = aspect\nfull-screen = no\ncrt = yes\nvolume = 30\nmute = yes\nlanguage = pt\n";
     const std::string quieter =
-        "[window]\nscaling = aspect\nfull-screen = no\ncrt = yes\nvolume = 20\nmute = no\n";
+        "[window]\nscaling = aspect\nfull-screen = no\ncrt = yes\nvolume = 20\nmute = no\nlanguage = pt\n";
     EXPECT_TRUE(settings_become(changed)) << file_text(settings_home().file());
     x_->press_key("XF86AudioLowerVolume");
     EXPECT_TRUE(settings_become(quieter))
@@ -344,6 +350,50 @@ TEST_F(WindowWithSettings, StartsAsRememberedAndRemembersWhatTheKeysChange) {
     x_->type("0");
     EXPECT_EQ(program_->wait_for_exit(kExitTimeout), 0);
     EXPECT_EQ(said().find("window.ini"), std::string::npos) << "the settings were good: " << said();
+}
+
+// The window started with English remembered, and maybe a --language of its own for the run.
+class WindowWithALanguage : public WindowRun {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(settings_home().file().parent_path());
+        std::ofstream(settings_home().file()) << kKept;
+        WindowRun::SetUp();
+    }
+    void TearDown() override {
+        std::filesystem::remove(settings_home().file());
+        choose_language(kOriginalLanguage);
+        WindowRun::TearDown();
+    }
+    static constexpr const char* kKept = "[window]\nscaling = integer\nlanguage = en\n";
+};
+
+// The remembered language speaks from the first page; the window's key starts the program again
+// at its opening page in the next language, and remembers it.
+TEST_F(WindowWithALanguage, StartsInTheRememberedOneAndTheKeyChangesIt) {
+    ASSERT_TRUE(choose_language("en"));
+    reach_screen_after("YY ");
+    x_->press_key_with_alt("l");
+    EXPECT_TRUE(settings_become("language = pt\n")) << file_text(settings_home().file());
+    choose_language(kOriginalLanguage);
+    reach_the_menu();
+    x_->type("0");
+    EXPECT_EQ(program_->wait_for_exit(kExitTimeout), 0);
+}
+
+class WindowToldItsLanguage : public WindowWithALanguage {
+protected:
+    [[nodiscard]] std::vector<std::string> arguments() const override {
+        return {"--integer-scale", "--language", "pt"};
+    }
+};
+
+// As the other options, --language counts for the run and leaves the remembered setting be.
+TEST_F(WindowToldItsLanguage, SpeaksItForTheRunAndKeepsTheRememberedOne) {
+    reach_the_menu();
+    x_->type("0");
+    EXPECT_EQ(program_->wait_for_exit(kExitTimeout), 0);
+    EXPECT_EQ(file_text(settings_home().file()), kKept);
 }
 
 struct FailureCase {

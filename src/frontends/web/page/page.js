@@ -10,6 +10,9 @@ const crendoxPage = (() => {
     const crtBox = document.getElementById("crt");
     const volumeSlider = document.getElementById("volume");
     const muteBox = document.getElementById("mute");
+    const languageChoice = document.getElementById("language");
+    // The program's languages, the original first, as the choice lists them.
+    const kLanguages = Array.from(languageChoice.options, (option) => option.value);
 
     let keyWaiter = null;
     let drawPending = false;
@@ -511,9 +514,12 @@ const crendoxPage = (() => {
             mute: isBoolean,
             keys: isBoolean,
             volume: (value) => Number.isInteger(value) && value >= 0 && value <= 100,
+            language: (value) => kLanguages.includes(value),
         };
         // The key bar shown or hidden as the player chose it; unchosen, its default follows the pointer.
         let keys = null;
+        // The language the player chose; the address's ?lang= counts for its visit only.
+        let language = null;
 
         // The kept settings that are of their kind, by name; nothing else.
         function readKept() {
@@ -538,6 +544,14 @@ const crendoxPage = (() => {
             }
             volumeSlider.value = kept.volume ?? volumeSlider.value;
             keys = kept.keys ?? null;
+            language = kept.language ?? null;
+            languageChoice.value = shownLanguage();
+        }
+
+        // The language the program speaks on this visit: the address's, else the one kept.
+        function shownLanguage() {
+            const asked = new URLSearchParams(location.search).get("lang");
+            return kLanguages.includes(asked) ? asked : language ?? kLanguages[0];
         }
 
         function save() {
@@ -547,6 +561,9 @@ const crendoxPage = (() => {
             }
             if (keys !== null) {
                 kept.keys = keys;
+            }
+            if (language !== null) {
+                kept.language = language;
             }
             try {
                 localStorage.setItem(kKey, JSON.stringify(kept));
@@ -560,7 +577,12 @@ const crendoxPage = (() => {
             save();
         }
 
-        return { load, save, keys: () => keys, keepKeys };
+        function keepLanguage(chosen) {
+            language = chosen;
+            save();
+        }
+
+        return { load, save, keys: () => keys, keepKeys, language: shownLanguage, keepLanguage };
     })();
     // Read before the key bar is made, which starts as it was kept.
     settings.load();
@@ -683,6 +705,25 @@ const crendoxPage = (() => {
         return { keyWait, cost: () => ({ ...cost }) };
     })();
 
+    // The answers' keys of the language shown, on the key bar's buttons.
+    function showAnswerKeys(yes, no) {
+        for (const [id, letter] of [["yes-key", yes], ["no-key", no]]) {
+            const button = document.getElementById(id);
+            button.textContent = letter;
+            button.dataset.key = letter.toLowerCase();
+        }
+        document.getElementById("digit-keys").setAttribute("aria-label", `Digits, ${yes} and ${no}`);
+    }
+
+    // The program starts again in the language chosen, which is kept, at the address without
+    // its own ?lang=, the demo still playing if it was.
+    function chooseLanguage() {
+        settings.keepLanguage(languageChoice.value);
+        const address = new URL(location.href);
+        address.searchParams.delete("lang");
+        location.replace(address.href);
+    }
+
     // The page afresh for a person, at the same address without the demo.
     function playAsPerson() {
         const address = new URL(location.href);
@@ -718,6 +759,7 @@ const crendoxPage = (() => {
         });
         control.addEventListener("change", () => canvas.focus());
     }
+    languageChoice.addEventListener("change", chooseLanguage);
     document.getElementById("full-screen").addEventListener("click", toggleFullScreen);
     document.getElementById("play-again").addEventListener("click", playAsPerson);
     canvas.addEventListener("click", () => canvas.focus());
@@ -759,6 +801,8 @@ const crendoxPage = (() => {
         speaker: speaker.play,
         programEnded,
         playAsPerson,
+        language: settings.language,
+        showAnswerKeys,
     };
 })();
 
