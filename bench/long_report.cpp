@@ -4,6 +4,7 @@
 //
 //   crendox-bench-long [--servers pulseaudio,pipewire] [--minutes M] [--crendox BINARY]
 //   crendox-bench-long --soak MINUTES [--servers pulseaudio] [--crendox BINARY]
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -185,9 +186,11 @@ void measure_server(ServerRows& rows, const Options& options) {
                 }
                 note_offsets(demo.offsets, 30);
                 const std::vector<double> offsets = offsets_ms(demo.offsets);
-                rows.demo.measured =
-                    format("worst %.2f ms (median %.2f, %zu of %d sounds, %.0f s)", worst_of(offsets),
-                           median_of(offsets), offsets.size(), demo.sounds, demo.seconds);
+                const auto over = std::count_if(offsets.begin(), offsets.end(),
+                                                [](double offset) { return offset > 20.0; });
+                rows.demo.measured = format(
+                    "worst %.2f ms (median %.2f, %td over 20 ms; %zu of %d sounds, %.0f s)",
+                    worst_of(offsets), median_of(offsets), over, offsets.size(), demo.sounds, demo.seconds);
                 rows.demo.verdict = verdict_of(worst_of(offsets) <= 20.0);
             });
 }
