@@ -46,16 +46,24 @@ TEST_F(AudioOutputOpening, TheDummyDriverPlaysEveryEventAcrossACloseAndSaysItIsS
     card.stream().attach_probe(probe.get());
     card.stream().begin_device();
     ASSERT_TRUE(card.open());
-    const std::int64_t now_ms = card.program_ns() / 1'000'000;
-    for (const SpeakerEvent& event : {SpeakerEvent{now_ms, 400}, {now_ms + 10, 0}, {now_ms + 10, 100}}) {
+    // Far enough ahead that a busy machine's late callback has not yet rendered past the first.
+    const std::int64_t start_ms = card.program_ns() / 1'000'000 + 100;
+    for (const SpeakerEvent& event :
+         {SpeakerEvent{start_ms, 400}, {start_ms + 10, 0}, {start_ms + 10, 100}}) {
         EXPECT_TRUE(card.stream().push(event));
     }
-    EXPECT_TRUE(card.stream().push({now_ms + 20, 0}));
-    opening.card.reset();  // lets the events be heard and closes
+    EXPECT_TRUE(card.stream().push({start_ms + 20, 0}));
+    while (card.program_ns() / 1'000'000 < start_ms + 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    opening.card.reset();  // closes, the events heard
     ASSERT_EQ(probe->changes().size(), 4U);
     EXPECT_EQ(probe->changes()[1].hz, 0);
     EXPECT_EQ(probe->changes()[3].hz, 0);
-    EXPECT_EQ(probe->changes()[1].heard_at - probe->changes()[0].heard_at, 480);
+    // How long the tone lasts on a real-time driver depends on the machine's load; its exact
+    // length is the stand-in server card's test's.
+    EXPECT_GT(probe->changes()[1].heard_at, probe->changes()[0].heard_at);
+    EXPECT_GT(probe->changes()[3].heard_at, probe->changes()[2].heard_at);
 }
 
 std::ptrdiff_t threads_running() {

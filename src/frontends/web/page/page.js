@@ -43,6 +43,23 @@ const crendoxPage = (() => {
         return constants;
     }
 
+    // A GL that rasterises on the processor makes the browser read every frame back for a
+    // compositor on the processor too, which costs more than the script's drawing. Asked while
+    // the program loads, on a canvas of its own, as the screen's can then still be drawn by script.
+    const gpuDraws = (() => {
+        const probe = document.createElement("canvas").getContext("webgl");
+        if (!probe) {
+            return false;
+        }
+        const about = probe.getExtension("WEBGL_debug_renderer_info");
+        const renderer = about ? String(probe.getParameter(about.UNMASKED_RENDERER_WEBGL)) : "";
+        const lose = probe.getExtension("WEBGL_lose_context");
+        if (lose) {
+            lose.loseContext();
+        }
+        return !/swiftshader|llvmpipe|softpipe|swrast/i.test(renderer);
+    })();
+
     // The screen's picture on the canvas, drawn from the program's frame: on the GPU where the
     // browser has WebGL, where a shader draws the CRT look's scan lines and glow from the frame
     // alone, and otherwise by script, the CRT look in the program's own code.
@@ -89,18 +106,8 @@ const crendoxPage = (() => {
             attribute vec2 corner;
             void main() { gl_Position = vec4(corner, 0.0, 1.0); }`;
 
-        // A GL that rasterises on the processor makes the browser read every frame back for a
-        // compositor on the processor too, which costs more than the script's drawing; it is
-        // asked on a canvas of its own, as the screen's can then still be drawn by script.
-        function gpuDraws() {
-            const probe = document.createElement("canvas").getContext("webgl");
-            const about = probe && probe.getExtension("WEBGL_debug_renderer_info");
-            const renderer = about ? String(probe.getParameter(about.UNMASKED_RENDERER_WEBGL)) : "";
-            return probe !== null && !/swiftshader|llvmpipe|softpipe|swrast/i.test(renderer);
-        }
-
         function onTheGpu() {
-            if (!gpuDraws()) {
+            if (!gpuDraws) {
                 return null;
             }
             // The canvas keeps what was drawn, so that a change draws only its band again.
