@@ -4,12 +4,16 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <thread>
 
+#include "audio/render_log.h"
+#include "console/console.h"
+#include "demo/demo.h"
 #include "pseudo_terminal.h"
-#include "sound_server.h"
+#include "testing/scripted_platform.h"
 
 namespace crendox::bench {
 
@@ -17,6 +21,8 @@ namespace {
 
 constexpr double kNsPerMs = 1e6;
 constexpr double kNsPerMinute = 60e9;
+// A heard sound this near its place in the round is on time: the output's own jitter.
+constexpr double kJitterMs = 10;
 // Time for the last sound to reach the monitor and the quiet after it that ends it.
 constexpr auto kLastSoundHeard = std::chrono::milliseconds(3000);
 // The first word of the opening page's message, drawn at the start of every round of the demo
@@ -72,33 +78,182 @@ void stop(pid_t pid) {
     wait_for_exit(pid);
 }
 
-std::vector<SoakRun::Round> rounds_of(const std::vector<HeardSound>& sounds,
-                                      const std::vector<std::int64_t>& starts, std::int64_t started_ns) {
-    std::vector<std::vector<const HeardSound*>> by_round(starts.empty() ? 0 : starts.size() - 1);
-    for (const HeardSound& sound : sounds) {
-        const auto after = std::upper_bound(starts.begin(), starts.end(), sound.start_ns);
-        if (after != starts.begin() && after != starts.end()) {
-            by_round[static_cast<std::size_t>(after - starts.begin() - 1)].push_back(&sound);
+// A person who never types, so that the demo plays to its end.
+class Nobody final : public PersonKeys {
+public:
+    bool key_typed() override { return false; }
+    void forget_keys() override {}
+};
+
+double ms_of_samples(std::size_t samples) {
+    return static_cast<double>(samples) * 1000.0 / SinkMonitor::kRate;
+}
+
+// The tone sounding at `at_ms` of program time, or the next one to start after it.
+int tone_at(const std::vector<SpeakerEvent>& log, double at_ms) {
+    const auto after = std::upper_bound(
+        log.begin(), log.end(), at_ms,
+        [](double ms, const SpeakerEvent& event) { return ms < static_cast<double>(event.time_ms); });
+    for (auto event = after == log.begin() ? after : after - 1; event != log.end(); ++event) {
+        if (event->hz > 0) {
+            return event->hz;
         }
     }
-    std::vector<SoakRun::Round> rounds;
-    for (std::size_t round = 0; round < by_round.size(); ++round) {
-        const std::vector<const HeardSound*>& heard = by_round[round];
-        const std::vector<const HeardSound*>& first = by_round.front();
-        SoakRun::Round figures{minutes_between(started_ns, starts[round]), static_cast<int>(heard.size())};
-        figures.lost = std::max(0, static_cast<int>(first.size()) - figures.sounds);
-        for (std::size_t index = 0; index < heard.size(); ++index) {
-            figures.in_pieces += heard[index]->gaps > 0 ? 1 : 0;
-            if (heard.size() == first.size() && heard[index]->length_ms < first[index]->length_ms - 1.0) {
-                ++figures.cut;
+    return 0;
+}
+
+// The meant sound's start plus the lag that places `heard` on it best: the lag at which most meant
+// sounds find a heard one within kJitterMs, tried from the first few of each.
+std::int64_t best_lag_ns(const std::vector<MeantSound>& meant, const std::vector<HeardSound>& heard,
+                         std::int64_t start_ns) {
+    constexpr std::size_t kTried = 8;
+    const auto matches_at = [&](std::int64_t lag_ns) {
+        int matches = 0;
+        for (const MeantSound& sound : meant) {
+            const auto due = start_ns + lag_ns + static_cast<std::int64_t>(sound.at_ms * kNsPerMs);
+            const auto near = std::lower_bound(
+                heard.begin(), heard.end(), due - static_cast<std::int64_t>(kJitterMs * kNsPerMs),
+                [](const HeardSound& candidate, std::int64_t ns) { return candidate.start_ns < ns; });
+            matches +=
+                near != heard.end() && near->start_ns <= due + static_cast<std::int64_t>(kJitterMs * kNsPerMs)
+                    ? 1
+                    : 0;
+        }
+        return matches;
+    };
+    std::int64_t best = 0;
+    int most = -1;
+    for (std::size_t i = 0; i < std::min(kTried, meant.size()); ++i) {
+        for (std::size_t j = 0; j < std::min(kTried, heard.size()); ++j) {
+            const std::int64_t lag =
+                heard[j].start_ns - start_ns - static_cast<std::int64_t>(meant[i].at_ms * kNsPerMs);
+            if (const int matches = matches_at(lag); matches > most) {
+                most = matches;
+                best = lag;
             }
         }
-        rounds.push_back(figures);
+    }
+    return best;
+}
+
+std::vector<SoakRun::Round> rounds_of(const std::vector<MeantSound>& meant,
+                                      const std::vector<HeardSound>& sounds,
+                                      const std::vector<std::int64_t>& starts, std::int64_t started_ns) {
+    std::vector<SoakRun::Round> rounds;
+    for (std::size_t round = 0; round + 1 < starts.size(); ++round) {
+        std::vector<HeardSound> heard;
+        std::copy_if(sounds.begin(), sounds.end(), std::back_inserter(heard), [&](const HeardSound& sound) {
+            return sound.start_ns >= starts[round] && sound.start_ns < starts[round + 1];
+        });
+        rounds.push_back(
+            {minutes_between(started_ns, starts[round]), match_round(meant, heard, starts[round])});
     }
     return rounds;
 }
 
 }  // namespace
+
+std::vector<MeantSound> one_round_as_meant() {
+    constexpr std::int64_t kQuietAfterMs = 1000;
+    ScriptedPlatform platform;
+    std::optional<std::int64_t> round_start;
+    platform.on_block([&] {
+        const std::vector<std::string> rows = platform.rows();
+        if (!round_start && std::any_of(rows.begin(), rows.end(), [](const std::string& row) {
+                return row.find(kRoundStart) != std::string::npos;
+            })) {
+            round_start = platform.now_ms();
+        }
+    });
+    Nobody nobody;
+    {
+        const PlatformAttachment attachment(platform.platform());
+        (void)run_demo(platform.platform(), nobody, false);
+    }
+    const std::vector<SpeakerEvent>& log = platform.speaker_log();
+    SoundFinder finder;
+    for (const float sample :
+         render_speaker_log(log, SinkMonitor::kRate, platform.now_ms() + kQuietAfterMs)) {
+        finder.hear(sample);
+    }
+    std::vector<MeantSound> meant;
+    for (const SoundFinder::Stretch& sound : finder.ended()) {
+        const double at_ms = ms_of_samples(sound.first);
+        meant.push_back({at_ms - static_cast<double>(round_start.value_or(0)),
+                         ms_of_samples(sound.last + 1 - sound.first), sound.gaps, tone_at(log, at_ms)});
+    }
+    return meant;
+}
+
+RoundFigures match_round(const std::vector<MeantSound>& meant, const std::vector<HeardSound>& heard,
+                         std::int64_t start_ns) {
+    // Far more than the output's jitter, such as the first opening's lag, and no more than half the
+    // way to a neighbouring sound.
+    constexpr double kFarthestMs = 250;
+    constexpr double kLongerMs = 1.0;
+    RoundFigures figures;
+    figures.heard = static_cast<int>(heard.size());
+    std::int64_t lag_ns = best_lag_ns(meant, heard, start_ns);
+    std::vector<bool> taken(heard.size(), false);
+    std::size_t next = 0;
+    for (std::size_t index = 0; index < meant.size(); ++index) {
+        const MeantSound& sound = meant[index];
+        double reach_ms = kFarthestMs;
+        if (index > 0) {
+            reach_ms = std::min(reach_ms, (sound.at_ms - meant[index - 1].at_ms) / 2);
+        }
+        if (index + 1 < meant.size()) {
+            reach_ms = std::min(reach_ms, (meant[index + 1].at_ms - sound.at_ms) / 2);
+        }
+        const std::int64_t due = start_ns + lag_ns + static_cast<std::int64_t>(sound.at_ms * kNsPerMs);
+        const auto off_ms = [&](std::size_t at) {
+            return static_cast<double>(heard[at].start_ns - due) / kNsPerMs;
+        };
+        while (next < heard.size() && off_ms(next) < -reach_ms) {
+            ++next;
+        }
+        std::optional<std::size_t> nearest;
+        for (std::size_t at = next; at < heard.size() && off_ms(at) <= reach_ms; ++at) {
+            if (!nearest || std::abs(off_ms(at)) < std::abs(off_ms(*nearest))) {
+                nearest = at;
+            }
+        }
+        const double at_s = sound.at_ms / 1000.0;
+        if (!nearest) {
+            ++figures.missing;
+            figures.faults.push_back({at_s, sound, std::nullopt, 0});
+            continue;
+        }
+        const HeardSound& match = heard[*nearest];
+        taken[*nearest] = true;
+        next = *nearest + 1;
+        if (off_ms(*nearest) > figures.worst_late_ms) {
+            figures.worst_late_ms = off_ms(*nearest);
+            figures.worst_late_at_s = at_s;
+        }
+        // The lag follows the heard sounds slowly, and no late one, so that a stall does not move it.
+        if (std::abs(off_ms(*nearest)) <= kJitterMs) {
+            lag_ns += (match.start_ns - due) / 8;
+        }
+        const bool cut = match.length_ms < sound.length_ms - kLongerMs;
+        const bool broken = match.gaps > sound.gaps;
+        figures.cut += cut ? 1 : 0;
+        figures.broken += broken ? 1 : 0;
+        if (cut || broken) {
+            figures.faults.push_back({at_s, sound, match, off_ms(*nearest)});
+        }
+    }
+    for (std::size_t at = 0; at < heard.size(); ++at) {
+        if (!taken[at]) {
+            ++figures.astray;
+            const double at_ms = static_cast<double>(heard[at].start_ns - start_ns - lag_ns) / kNsPerMs;
+            figures.faults.push_back({at_ms / 1000.0, std::nullopt, heard[at], 0});
+        }
+    }
+    std::sort(figures.faults.begin(), figures.faults.end(),
+              [](const RoundFault& one, const RoundFault& other) { return one.at_s < other.at_s; });
+    return figures;
+}
 
 std::vector<int> mixed_gaps_ms(double minutes) {
     constexpr int kShortestMs = 200;
@@ -210,7 +365,9 @@ SoakRun soak_the_demo(const std::string& binary, const std::vector<std::string>&
     for (const std::size_t place : output.places_of(kRoundStart)) {
         starts.push_back(output.time_of(place));
     }
-    soak.rounds = rounds_of(sounds, starts, crendox.started_ns);
+    const std::vector<MeantSound> meant = one_round_as_meant();
+    soak.meant = static_cast<int>(meant.size());
+    soak.rounds = rounds_of(meant, sounds, starts, crendox.started_ns);
     return soak;
 }
 

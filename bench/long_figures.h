@@ -2,16 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "proc_figures.h"
 #include "program_figures.h"
+#include "sound_server.h"
 
 namespace crendox::bench {
-
-class SinkMonitor;
-struct HeardSound;
 
 // The gaps between the long run's keys: from 0.2 s to 6 s, the same every run, `minutes` of them.
 [[nodiscard]] std::vector<int> mixed_gaps_ms(double minutes);
@@ -57,8 +56,42 @@ struct DemoRun {
 [[nodiscard]] DemoRun play_the_demo(const std::string& binary, const std::vector<std::string>& environment,
                                     SinkMonitor& monitor);
 
+// One sound of a round of the demo as the program makes it, found in its own speaker events
+// rendered as samples, as the monitor finds the heard ones: its start from the round's first
+// page, its length, the gaps inside it (a rest inside a tune) and its first tone.
+struct MeantSound {
+    double at_ms = 0;
+    double length_ms = 0;
+    int gaps = 0;
+    int hz = 0;
+};
+// The demo played once on the scripted platform.
+[[nodiscard]] std::vector<MeantSound> one_round_as_meant();
+
+// A round's heard sounds against the meant ones, each meant sound matched with the heard one
+// nearest its moment, the round's start taken from the heard sounds themselves so that the
+// output's own lag does not count.
+struct RoundFault {
+    double at_s = 0;                  // into the round
+    std::optional<MeantSound> meant;  // none when astray
+    std::optional<HeardSound> heard;  // none when missing
+    double late_ms = 0;               // its start against its place in the round
+};
+struct RoundFigures {
+    int heard = 0;
+    int missing = 0;
+    int cut = 0;               // shorter by over 1 ms than meant
+    int broken = 0;            // with a gap that the program's sound does not have
+    int astray = 0;            // heard where no sound is meant: a piece of a broken one, or a noise
+    double worst_late_ms = 0;  // the latest sound against the round's usual lag
+    double worst_late_at_s = 0;
+    std::vector<RoundFault> faults;
+};
+[[nodiscard]] RoundFigures match_round(const std::vector<MeantSound>& meant,
+                                       const std::vector<HeardSound>& heard, std::int64_t start_ns);
+
 // The demo over and over for `minutes`: memory sampled as it goes, and every round's sounds against
-// the first round's, so that a lost sound or one cut short shows.
+// the ones the program makes in a round, so that a lost sound or one cut short shows.
 struct SoakRun {
     struct Memory {
         double minutes = 0;
@@ -66,12 +99,10 @@ struct SoakRun {
     };
     std::vector<Memory> memory;
     std::vector<PictureToSound> offsets;
+    int meant = 0;  // sounds in a round
     struct Round {
         double minutes = 0;  // when it began
-        int sounds = 0;
-        int lost = 0;  // fewer than the first round's
-        int cut = 0;   // shorter by over 1 ms than the first round's same sound
-        int in_pieces = 0;
+        RoundFigures figures;
     };
     std::vector<Round> rounds;  // whole rounds only
 };

@@ -137,13 +137,20 @@ void fill_click_rows(const LongClicks& clicks, ServerRows& rows) {
 // The offsets in stretches of `bin_s`, so that a drift shows.
 void note_offsets(const std::vector<PictureToSound>& offsets, double bin_s) {
     std::map<int, std::vector<double>> by_bin;
+    std::map<int, const PictureToSound*> worst;
     for (const PictureToSound& offset : offsets) {
-        by_bin[static_cast<int>(offset.seconds / bin_s)].push_back(offset.offset_ms);
+        const int bin = static_cast<int>(offset.seconds / bin_s);
+        by_bin[bin].push_back(offset.offset_ms);
+        if (worst[bin] == nullptr || offset.offset_ms > worst[bin]->offset_ms) {
+            worst[bin] = &offset;
+        }
     }
     for (const auto& [bin, in_it] : by_bin) {
-        note(format("%5.0f-%5.0f s: %4zu sounds, picture to sound median %6.2f ms, best %6.2f, worst %6.2f",
-                    bin * bin_s, (bin + 1) * bin_s, in_it.size(), median_of(in_it), best_of(in_it),
-                    worst_of(in_it)));
+        note(format(
+            "%5.0f-%5.0f s: %4zu sounds, picture to sound median %6.2f ms, best %6.2f, worst %6.2f (at "
+            "%.3f s)",
+            bin * bin_s, (bin + 1) * bin_s, in_it.size(), median_of(in_it), best_of(in_it), worst_of(in_it),
+            worst[bin]->seconds));
     }
 }
 
@@ -195,6 +202,50 @@ void measure_server(ServerRows& rows, const Options& options) {
             });
 }
 
+// A sound the program makes that was not heard whole.
+void note_fault(const RoundFault& fault) {
+    std::string meant = "astray";
+    if (fault.meant) {
+        meant = format("%d Hz, %.2f ms in %d piece(s)", fault.meant->hz, fault.meant->length_ms,
+                       fault.meant->gaps + 1);
+    }
+    std::string heard = "missing";
+    if (fault.heard) {
+        heard = format("heard %.2f ms in %d piece(s)", fault.heard->length_ms, fault.heard->gaps + 1);
+        if (fault.meant) {
+            heard += format(", %+.1f ms from its place", fault.late_ms);
+        }
+    }
+    note(format("    at %7.3f s: %s: %s", fault.at_s, meant.c_str(), heard.c_str()));
+}
+
+// Every round's sounds against the program's own.
+void note_rounds(const SoakRun& soak) {
+    constexpr std::size_t kFaultsShown = 20;
+    std::printf(
+        "Rounds of the demo, %d sounds each as the program makes them, each matched by its time in "
+        "the round%s:\n",
+        soak.meant, soak.rounds.empty() ? " (none whole: its first page was not found again)" : "");
+    RoundFigures all;
+    for (const SoakRun::Round& round : soak.rounds) {
+        const RoundFigures& figures = round.figures;
+        note(
+            format("from %5.1f min: %d heard, %d missing, %d cut short, %d in pieces, %d astray; latest "
+                   "%.1f ms behind the round's lag (at %.1f s)",
+                   round.minutes, figures.heard, figures.missing, figures.cut, figures.broken, figures.astray,
+                   figures.worst_late_ms, figures.worst_late_at_s));
+        for (std::size_t index = 0; index < std::min(kFaultsShown, figures.faults.size()); ++index) {
+            note_fault(figures.faults[index]);
+        }
+        all.missing += figures.missing;
+        all.cut += figures.cut;
+        all.broken += figures.broken;
+        all.astray += figures.astray;
+    }
+    note(format("%zu whole rounds: %d sounds missing, %d cut short, %d in pieces, %d astray",
+                soak.rounds.size(), all.missing, all.cut, all.broken, all.astray));
+}
+
 void note_soak(const SoakRun& soak) {
     std::printf("Resident memory:\n");
     for (std::size_t index = 0; index < soak.memory.size(); index += 10) {
@@ -218,20 +269,7 @@ void note_soak(const SoakRun& soak) {
     const std::vector<double> offsets = offsets_ms(soak.offsets);
     note(format("all: median %.2f ms, best %.2f, worst %.2f (%zu sounds)", median_of(offsets),
                 best_of(offsets), worst_of(offsets), offsets.size()));
-    std::printf("Rounds of the demo, each against the first%s:\n",
-                soak.rounds.empty() ? " (none whole: its first page was not found again)" : "");
-    int lost = 0;
-    int cut = 0;
-    int in_pieces = 0;
-    for (const SoakRun::Round& round : soak.rounds) {
-        note(format("from %5.1f min: %d sounds, %d lost, %d cut short, %d in pieces", round.minutes,
-                    round.sounds, round.lost, round.cut, round.in_pieces));
-        lost += round.lost;
-        cut += round.cut;
-        in_pieces += round.in_pieces;
-    }
-    note(format("%zu whole rounds: %d sounds lost, %d cut short, %d in pieces", soak.rounds.size(), lost, cut,
-                in_pieces));
+    note_rounds(soak);
 }
 
 int soak(const Options& options) {

@@ -205,9 +205,9 @@ void SinkMonitor::gather() {
         for (std::size_t index = 0; index < whole; ++index) {
             float sample = 0;
             std::memcpy(&sample, bytes.data() + index * sizeof(float), sizeof(float));
-            hear(sample);
+            sounds_.hear(sample);
         }
-        reads_.push_back({samples_, now});
+        reads_.push_back({sounds_.samples(), now});
     }
 }
 
@@ -228,7 +228,7 @@ std::int64_t SinkMonitor::time_of(std::size_t sample) const {
     return soonest;
 }
 
-void SinkMonitor::hear(float sample) {
+void SoundFinder::hear(float sample) {
     const std::size_t index = samples_++;
     if (std::abs(sample) > kSounding) {
         if (!sounding_) {
@@ -239,7 +239,7 @@ void SinkMonitor::hear(float sample) {
         sounding_->last = index;
         quiet_ = 0;
     } else if (sounding_ && ++quiet_ >= kEndSamples) {
-        sounds_.push_back(*sounding_);
+        ended_.push_back(*sounding_);
         sounding_.reset();
     }
 }
@@ -250,13 +250,15 @@ std::optional<std::int64_t> SinkMonitor::first_sound_after(std::int64_t after_ns
     while (monotonic_ns() < give_up) {
         {
             const std::lock_guard lock(mutex_);
-            for (; looked < sounds_.size(); ++looked) {
-                if (time_of(sounds_[looked].first) > after_ns) {
-                    return time_of(sounds_[looked].first);
+            const std::vector<SoundFinder::Stretch>& ended = sounds_.ended();
+            for (; looked < ended.size(); ++looked) {
+                if (time_of(ended[looked].first) > after_ns) {
+                    return time_of(ended[looked].first);
                 }
             }
-            if (sounding_ && time_of(sounding_->first) > after_ns) {
-                return time_of(sounding_->first);
+            const std::optional<SoundFinder::Stretch>& sounding = sounds_.sounding();
+            if (sounding && time_of(sounding->first) > after_ns) {
+                return time_of(sounding->first);
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -267,7 +269,7 @@ std::optional<std::int64_t> SinkMonitor::first_sound_after(std::int64_t after_ns
 std::vector<HeardSound> SinkMonitor::sounds_after(std::int64_t after_ns) {
     const std::lock_guard lock(mutex_);
     std::vector<HeardSound> heard;
-    for (const Stretch& sound : sounds_) {
+    for (const SoundFinder::Stretch& sound : sounds_.ended()) {
         if (time_of(sound.first) > after_ns) {
             heard.push_back({time_of(sound.first),
                              static_cast<double>(ns_of_samples(sound.last + 1 - sound.first)) / 1e6,

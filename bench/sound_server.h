@@ -62,6 +62,30 @@ struct HeardSound {
     int gaps = 0;
 };
 
+// The sounds in a stream of samples, taken one at a time as they come: a sound runs from its first
+// sounding sample to its last, and ends where 5 ms of quiet follow; each quiet stretch of a quarter
+// millisecond or more inside it is a gap.
+class SoundFinder {
+public:
+    struct Stretch {
+        std::size_t first = 0;
+        std::size_t last = 0;
+        int gaps = 0;
+    };
+
+    void hear(float sample);
+    [[nodiscard]] std::size_t samples() const { return samples_; }
+    [[nodiscard]] const std::vector<Stretch>& ended() const { return ended_; }
+    [[nodiscard]] const std::optional<Stretch>& sounding() const { return sounding_; }
+
+private:
+    std::size_t samples_ = 0;  // heard so far
+    // Kept as stretches rather than samples, so that an hour's recording stays small.
+    std::vector<Stretch> ended_;
+    std::optional<Stretch> sounding_;
+    std::size_t quiet_ = 0;  // samples since the last sounding one
+};
+
 // What reaches the null sink's monitor, recorded as it comes, with the monotonic time at which
 // each sample had reached it at the latest. The sink's clock is not the monotonic one (with a
 // low-latency stream playing, a null sink takes some 48,048 samples a second), so samples are
@@ -84,24 +108,14 @@ public:
     [[nodiscard]] std::vector<HeardSound> sounds_after(std::int64_t after_ns);
 
 private:
-    struct Stretch {
-        std::size_t first = 0;
-        std::size_t last = 0;
-        int gaps = 0;
-    };
     void gather();
-    void hear(float sample);
     [[nodiscard]] std::int64_t time_of(std::size_t sample) const;
 
     PseudoTerminal terminal_;
     pid_t pid_ = -1;
     int samples_fd_ = -1;
     std::mutex mutex_;
-    std::size_t samples_ = 0;  // read so far
-    // Kept as stretches rather than samples, so that an hour's recording stays small.
-    std::vector<Stretch> sounds_;
-    std::optional<Stretch> sounding_;
-    std::size_t quiet_ = 0;  // samples since the last sounding one
+    SoundFinder sounds_;
     // Each read: the samples read so far with it, and when it came.
     struct Read {
         std::size_t end;
