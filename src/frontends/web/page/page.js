@@ -4,6 +4,7 @@
 
 const crendoxPage = (() => {
     const canvas = document.getElementById("screen");
+    const screenBox = document.getElementById("screen-box");
     const program = document.getElementById("program");
     const frameArea = document.getElementById("frame");
     const integerBox = document.getElementById("integer-scale");
@@ -17,7 +18,6 @@ const crendoxPage = (() => {
     let keyWaiter = null;
     let drawPending = false;
     let changed = true;
-    let lastLit = null;
     let firstFrameMs = null;
     let ended = false;
     let lastScreen = "";
@@ -218,6 +218,72 @@ const crendoxPage = (() => {
         return onTheGpu() || byScript();
     }
     let picture = null;
+    // The canvas's size on the page, in CSS pixels.
+    let shownSize = [0, 0];
+
+    // The cursor over its cell: a small canvas of its own holding the picture around the cell with
+    // the cursor lit, drawn by the program as the canvas would show it, and shown in the blink's
+    // lit half by an animation the compositor runs, so that a blink changes no canvas and runs no
+    // script. The blink's phase is the page's clock: lit in the first half of each period.
+    const cursor = (() => {
+        const element = document.getElementById("cursor");
+        const context = element.getContext("2d");
+        let pixels = new Uint8Array(0);
+        let place = [0, 0, 0, 0];
+        // The CSS last set, as setting even the same value again costs a style update.
+        const set = {};
+        let blink = null;
+
+        function style(name, value) {
+            if (set[name] !== value) {
+                set[name] = value;
+                element.style[name] = value;
+            }
+        }
+
+        function blinking() {
+            const halfPeriod = shared().blinkHalfPeriodMs;
+            blink = element.animate([{ opacity: 1, easing: "step-end" }, { opacity: 0, offset: 0.5 }, { opacity: 0 }],
+                { duration: 2 * halfPeriod, iterations: Infinity });
+            blink.startTime = 0;
+        }
+
+        // Drawn again only when its pixels change; moved by a transform, which needs no layout.
+        function update(module, crt) {
+            if (!blink) {
+                blinking();
+            }
+            const { frameWidth, frameHeight } = shared();
+            const rows = crt ? crtRows : 0;
+            const across = canvas.width / frameWidth;
+            const down = canvas.height / (frameHeight * Math.max(rows, 1));
+            place = [...new Int32Array(module.HEAPU8.buffer, module._crendox_web_cursor(rows, across, down), 4)];
+            const [x, y, width, height] = place;
+            const start = module._crendox_web_cursor_pixels();
+            const now = module.HEAPU8.subarray(start, start + width * height * 4);
+            if (width !== element.width || height !== element.height) {
+                [element.width, element.height] = [width, height];
+                pixels = new Uint8Array(0);
+            }
+            if (!now.every((value, index) => value === pixels[index])) {
+                pixels = now.slice();
+                context.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer), width, height), 0, 0);
+            }
+            const [cssAcross, cssDown] = [shownSize[0] / canvas.width, shownSize[1] / canvas.height];
+            style("width", `${width * cssAcross}px`);
+            style("height", `${height * cssDown}px`);
+            style("transform", `translate(${x * cssAcross}px, ${y * cssDown}px)`);
+            element.hidden = false;
+        }
+
+        // Its place on the screen's canvas and its RGBA pixels, for the test.
+        function pixelsOnCanvas() {
+            const [x, y, width, height] = place;
+            return { x, y, width, height, data: context.getImageData(0, 0, width, height).data };
+        }
+
+        return { update, pixelsOnCanvas };
+    })();
 
     // The largest picture that fits, placed by the program's own layout in the area's device
     // pixels: 4:3, or whole multiples of the frame's pixels.
@@ -233,9 +299,10 @@ const crendoxPage = (() => {
             Math.floor(Math.floor(area.height) * ratio), integerBox.checked ? 1 : 0);
         const [, , width, height, smoothed, sharpWidth, sharpHeight, rows] =
             new Int32Array(module.HEAPU8.buffer, fitted, 8);
-        canvas.style.width = `${width / ratio}px`;
-        canvas.style.height = `${height / ratio}px`;
-        canvas.classList.toggle("integer", !smoothed);
+        shownSize = [width / ratio, height / ratio];
+        canvas.style.width = `${shownSize[0]}px`;
+        canvas.style.height = `${shownSize[1]}px`;
+        screenBox.classList.toggle("integer", !smoothed);
         // A sharp copy in whole multiples of the frame, which the browser then smooths to size.
         const across = smoothed ? sharpWidth : width;
         const down = smoothed ? sharpHeight : height;
@@ -248,8 +315,8 @@ const crendoxPage = (() => {
         screenChanged();
     }
 
-    // Drawn when the screen has changed or the cursor's blink has turned: only the frame's cells
-    // that changed are drawn again, and only their rows go to the canvas.
+    // Drawn when the screen has changed: only the frame's cells that changed are drawn again, and
+    // only their rows go to the canvas.
     function draw() {
         drawPending = false;
         const module = exports();
@@ -260,13 +327,11 @@ const crendoxPage = (() => {
             layout();
         }
         picture = picture || makePicture();
-        const lit = Math.floor(performance.now() / shared().blinkHalfPeriodMs) % 2 === 0;
-        if (!changed && lit === lastLit) {
+        if (!changed) {
             return;
         }
         changed = false;
-        lastLit = lit;
-        let [first, end] = new Int32Array(module.HEAPU8.buffer, module._crendox_web_paint(lit ? 1 : 0), 2);
+        let [first, end] = new Int32Array(module.HEAPU8.buffer, module._crendox_web_paint(), 2);
         if (drawWhole) {
             [first, end] = [0, shared().frameHeight];
             drawWhole = false;
@@ -274,6 +339,7 @@ const crendoxPage = (() => {
         if (end > first) {
             picture.draw(module, first, end, crtBox.checked);
         }
+        cursor.update(module, crtBox.checked);
         if (firstFrameMs === null) {
             firstFrameMs = performance.now();
         }
@@ -289,15 +355,6 @@ const crendoxPage = (() => {
     function screenChanged() {
         changed = true;
         requestDraw();
-    }
-
-    // A wake at each turn of the cursor's blink and none between them.
-    function followBlink() {
-        const halfPeriod = shared() ? shared().blinkHalfPeriodMs : 100;
-        setTimeout(() => {
-            requestDraw();
-            followBlink();
-        }, halfPeriod - (performance.now() % halfPeriod) + 1);
     }
 
     function screenText() {
@@ -769,7 +826,6 @@ const crendoxPage = (() => {
     applySoundLevel();
     // Where the browser lets sound start by itself, it starts with the page.
     speaker.start(false);
-    followBlink();
     layout();
     // Once played, the page's files stay with the browser, for play without a network.
     if ("serviceWorker" in navigator) {
@@ -788,7 +844,8 @@ const crendoxPage = (() => {
             soundAsleep: () => speaker.asleep(),
             readerCost: () => reader.cost(),
             drawnBy: () => picture && picture.kind,
-            screenPixels: () => ({ width: canvas.width, height: canvas.height, crtRows, data: picture.pixels() }),
+            screenPixels: () => ({ width: canvas.width, height: canvas.height, crtRows, data: picture.pixels(),
+                cursor: cursor.pixelsOnCanvas() }),
         }),
     });
 
