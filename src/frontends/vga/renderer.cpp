@@ -49,7 +49,8 @@ void render_screen(const ScreenBuffer& screen, const Font& font, const Palette& 
                    Frame& frame) {
     for (int row = 0; row < kScreenRows; ++row) {
         for (int column = 0; column < kScreenColumns; ++column) {
-            draw_screen_cell(screen, font, palette, cursor_lit_at(screen, cursor, row, column), row, column, frame);
+            draw_screen_cell(screen, font, palette, cursor_lit_at(screen, cursor, row, column), row, column,
+                             frame);
         }
     }
 }
@@ -61,7 +62,8 @@ Frame render_screen(const ScreenBuffer& screen, CursorState cursor) {
 }
 
 void render_cell(const ScreenBuffer& screen, int row, int column, CursorState cursor, Frame& frame) {
-    draw_screen_cell(screen, vga_font(), kVgaPalette, cursor_lit_at(screen, cursor, row, column), row, column, frame);
+    draw_screen_cell(screen, vga_font(), kVgaPalette, cursor_lit_at(screen, cursor, row, column), row, column,
+                     frame);
 }
 
 FrameChanges FramePainter::paint(const ScreenBuffer& screen, CursorState cursor, Frame& frame) {

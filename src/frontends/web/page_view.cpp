@@ -1,7 +1,6 @@
 #include "frontends/web/page_view.h"
 
 #include <algorithm>
-#include <span>
 
 #include "frontends/common/cp437.h"
 
@@ -36,32 +35,33 @@ FrameSpan around_cursor(const ScreenBuffer& screen) {
 
 }  // namespace
 
-const std::array<int, 2>& PageView::paint() {
+const std::array<int, 1 + (4 * kScreenRows)>& PageView::paint() {
     const FrameChanges changes = painter_.paint(screen_, CursorState{false}, frame_);
-    changed_rows_ = {0, 0};
-    if (changes.count > 0) {
-        const PixelArea& last = changes.drawn().back();
-        changed_rows_ = {changes.drawn().front().y, last.y + last.height};
+    changed_areas_[0] = changes.count;
+    auto out = changed_areas_.begin() + 1;
+    for (const PixelArea& area : changes.drawn()) {
+        out = std::copy_n(std::array{area.x, area.y, area.width, area.height}.begin(), 4, out);
     }
-    return changed_rows_;
+    return changed_areas_;
 }
 
 const std::uint8_t* PageView::frame() const { return bytes_of(frame_.data()); }
 
-const std::uint8_t* PageView::crt_picture(int crt_rows, int first, int end) {
+const std::array<int, 4>& PageView::crt_area(int crt_rows, const PixelArea& changed) {
     crt_rows = std::max(crt_rows, 1);
+    PixelArea area = crt_reach(changed, crt_rows);
     if (crt_picture_.height() != kFrameHeight * crt_rows) {
         crt_picture_.resize(kFrameWidth, kFrameHeight * crt_rows);
-        first = 0;
-        end = crt_picture_.height();
+        area = {0, 0, kFrameWidth, crt_picture_.height()};
     }
-    for (int y = std::max(first, 0); y < std::min(end, crt_picture_.height()); ++y) {
-        draw_crt_row(frame_, crt_rows, y, std::span<Rgba, kFrameWidth>(&crt_picture_.at(0, y), kFrameWidth));
-    }
-    return bytes_of(crt_picture_.data());
+    draw_crt_area(frame_, crt_rows, area, crt_picture_);
+    crt_drawn_ = {area.x, area.y, area.width, area.height};
+    return crt_drawn_;
 }
 
-const std::array<int, 4>& PageView::cursor(int crt_rows, int across, int down) {
+const std::uint8_t* PageView::crt_pixels() const { return bytes_of(crt_picture_.data()); }
+
+const std::array<int, 5>& PageView::cursor(int crt_rows, int across, int down) {
     const int rows = std::max(crt_rows, 1);
     across = std::max(across, 1);
     down = std::max(down, 1);
@@ -72,8 +72,9 @@ const std::array<int, 4>& PageView::cursor(int crt_rows, int across, int down) {
     }
     render_cell(screen_, screen_.cursor_row(), screen_.cursor_column(), CursorState{true}, lit_frame_);
     const int width = (drawn.right - drawn.left) * across;
-    cursor_place_ = {drawn.left * across, drawn.top * rows * down, width, (drawn.bottom - drawn.top) * rows * down};
-    cursor_pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(cursor_place_[3]));
+    const int height = (drawn.bottom - drawn.top) * rows * down;
+    shown_cursor_pixels_.swap(cursor_pixels_);
+    cursor_pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     std::array<Rgba, kFrameWidth> crt_row{};
     auto out = cursor_pixels_.begin();
     for (int picture_row = drawn.top * rows; picture_row < drawn.bottom * rows; ++picture_row) {
@@ -90,6 +91,8 @@ const std::array<int, 4>& PageView::cursor(int crt_rows, int across, int down) {
             out = std::copy_n(row_start, width, out);
         }
     }
+    const int changed = cursor_pixels_ != shown_cursor_pixels_ ? 1 : 0;
+    cursor_place_ = {drawn.left * across, drawn.top * rows * down, width, height, changed};
     return cursor_place_;
 }
 

@@ -123,11 +123,13 @@ const crendoxPage = (() => {
             const size = gl.getUniformLocation(shaderProgram, "canvas");
             const rows = gl.getUniformLocation(shaderProgram, "rows");
             let made = false;
-            // Only the changed rows of the frame go to the GPU, and only the canvas's band that shows
-            // them (with the CRT look, the gap above them too) is drawn again.
+            // Only the band of the frame's rows that changed goes to the GPU, and only the canvas's
+            // band that shows it (with the CRT look, the gap above it too) is drawn again.
             return {
                 kind: "webgl",
-                draw(module, first, end, crt) {
+                draw(module, areas, crt) {
+                    const first = Math.min(...areas.map(([, y]) => y));
+                    const end = Math.max(...areas.map(([, y, , height]) => y + height));
                     const frame = module.HEAPU8.subarray(module._crendox_web_frame());
                     if (!made) {
                         gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, frameWidth, frameHeight, 0, gl.RGBA,
@@ -167,7 +169,8 @@ const crendoxPage = (() => {
         }
 
         // The frame, or the CRT picture the program draws, through a canvas of its own size, then
-        // copied in nearest dots to the screen's canvas: only the band of rows that changed.
+        // copied in nearest dots to the screen's canvas: only the areas that changed, with the CRT
+        // look as far as their change reaches.
         function byScript() {
             const context = canvas.getContext("2d");
             const frame = document.createElement("canvas");
@@ -175,22 +178,27 @@ const crendoxPage = (() => {
             const frameContext = frame.getContext("2d");
             return {
                 kind: "2d",
-                draw(module, first, end, crt) {
+                draw(module, areas, crt) {
                     const rows = crt ? crtRows : 1;
                     const height = frameHeight * rows;
-                    const top = crt ? Math.max(first - 1, 0) * rows : first;
-                    const bottom = end * rows;
-                    const address = crt ? module._crendox_web_crt_picture(rows, top, bottom) : module._crendox_web_frame();
+                    const drawn = !crt ? areas : areas.map(([x, y, width, tall]) =>
+                        [...new Int32Array(module.HEAPU8.buffer, module._crendox_web_crt_area(rows, x, y, width, tall), 4)]);
+                    const address = crt ? module._crendox_web_crt_pixels() : module._crendox_web_frame();
                     if (frame.height !== height) {
                         frame.height = height;
                     }
-                    const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, address, rowBytes * height);
-                    frameContext.putImageData(new ImageData(pixels, frameWidth, height), 0, 0, 0, top, frameWidth,
-                        bottom - top);
+                    const across = canvas.width / frameWidth;
                     const down = canvas.height / height;
                     context.imageSmoothingEnabled = false;
-                    context.drawImage(frame, 0, top, frameWidth, bottom - top, 0, top * down, canvas.width,
-                        (bottom - top) * down);
+                    // Each area's rows alone, as the browser reads all of what it is given; all of them
+                    // before any is copied, as each copy after a change takes the whole canvas anew.
+                    for (const [x, y, width, tall] of drawn) {
+                        const rowsOfArea = new Uint8ClampedArray(module.HEAPU8.buffer, address + y * rowBytes, tall * rowBytes);
+                        frameContext.putImageData(new ImageData(rowsOfArea, frameWidth, tall), 0, y, x, 0, width, tall);
+                    }
+                    for (const [x, y, width, tall] of drawn) {
+                        context.drawImage(frame, x, y, width, tall, x * across, y * down, width * across, tall * down);
+                    }
                 },
                 pixels: () => context.getImageData(0, 0, canvas.width, canvas.height).data,
             };
@@ -209,7 +217,6 @@ const crendoxPage = (() => {
     const cursor = (() => {
         const element = document.getElementById("cursor");
         const context = element.getContext("2d");
-        let pixels = new Uint8Array(0);
         let place = [0, 0, 0, 0];
         // The CSS last set, as setting even the same value again costs a style update.
         const set = {};
@@ -238,23 +245,25 @@ const crendoxPage = (() => {
             const rows = crt ? crtRows : 0;
             const across = canvas.width / frameWidth;
             const down = canvas.height / (frameHeight * Math.max(rows, 1));
-            place = [...new Int32Array(module.HEAPU8.buffer, module._crendox_web_cursor(rows, across, down), 4)];
-            const [x, y, width, height] = place;
-            const start = module._crendox_web_cursor_pixels();
-            const now = module.HEAPU8.subarray(start, start + width * height * 4);
-            if (width !== element.width || height !== element.height) {
+            const [x, y, width, height, changed] =
+                new Int32Array(module.HEAPU8.buffer, module._crendox_web_cursor(rows, across, down), 5);
+            place = [x, y, width, height];
+            const resized = width !== element.width || height !== element.height;
+            if (resized) {
                 [element.width, element.height] = [width, height];
-                pixels = new Uint8Array(0);
             }
-            if (!now.every((value, index) => value === pixels[index])) {
-                pixels = now.slice();
-                context.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer), width, height), 0, 0);
+            if (changed || resized) {
+                const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, module._crendox_web_cursor_pixels(),
+                    width * height * 4);
+                context.putImageData(new ImageData(pixels, width, height), 0, 0);
             }
             const [cssAcross, cssDown] = [shownSize[0] / canvas.width, shownSize[1] / canvas.height];
             style("width", `${width * cssAcross}px`);
             style("height", `${height * cssDown}px`);
             style("transform", `translate(${x * cssAcross}px, ${y * cssDown}px)`);
-            element.hidden = false;
+            if (element.hidden) {
+                element.hidden = false;
+            }
         }
 
         // Its place on the screen's canvas and its RGBA pixels, for the test.
@@ -312,13 +321,16 @@ const crendoxPage = (() => {
             return;
         }
         changed = false;
-        let [first, end] = new Int32Array(module.HEAPU8.buffer, module._crendox_web_paint(), 2);
+        const painted = module._crendox_web_paint();
+        const count = new Int32Array(module.HEAPU8.buffer, painted, 1)[0];
+        const changes = new Int32Array(module.HEAPU8.buffer, painted + 4, 4 * count);
+        let areas = [...Array(count).keys()].map((index) => [...changes.subarray(4 * index, 4 * index + 4)]);
         if (drawWhole) {
-            [first, end] = [0, shared().frameHeight];
+            areas = [[0, 0, shared().frameWidth, shared().frameHeight]];
             drawWhole = false;
         }
-        if (end > first) {
-            picture.draw(module, first, end, crtBox.checked);
+        if (areas.length > 0) {
+            picture.draw(module, areas, crtBox.checked);
         }
         cursor.update(module, crtBox.checked);
         if (firstFrameMs === null) {
