@@ -38,9 +38,11 @@ FrameSpan around_cursor(const ScreenBuffer& screen) {
 const std::array<int, 1 + (4 * kScreenRows)>& PageView::paint() {
     const FrameChanges changes = painter_.paint(screen_, CursorState{false}, frame_);
     changed_areas_[0] = changes.count;
-    auto out = changed_areas_.begin() + 1;
+    std::size_t at = 1;
     for (const PixelArea& area : changes.drawn()) {
-        out = std::copy_n(std::array{area.x, area.y, area.width, area.height}.begin(), 4, out);
+        for (const int value : {area.x, area.y, area.width, area.height}) {
+            changed_areas_.at(at++) = value;
+        }
     }
     return changed_areas_;
 }
@@ -78,11 +80,10 @@ const std::array<int, 5>& PageView::cursor(int crt_rows, int across, int down) {
     std::array<Rgba, kFrameWidth> crt_row{};
     auto out = cursor_pixels_.begin();
     for (int picture_row = drawn.top * rows; picture_row < drawn.bottom * rows; ++picture_row) {
-        const Rgba* dots = &lit_frame_.at(0, picture_row);
         if (crt_rows > 0) {
             draw_crt_row(lit_frame_, rows, picture_row, crt_row, drawn.left, drawn.right);
-            dots = crt_row.data();
         }
+        const Rgba* dots = crt_rows > 0 ? crt_row.data() : &lit_frame_.at(0, picture_row);
         const auto row_start = out;
         for (int x = drawn.left; x < drawn.right; ++x) {
             out = std::fill_n(out, across, dots[x]);

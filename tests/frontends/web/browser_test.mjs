@@ -248,6 +248,9 @@ const kAsWithAGpu = `(() => {
     };
 })()`;
 
+// Until the page's next frame has been drawn.
+const kNextFrame = "new Promise((wake) => requestAnimationFrame(() => requestAnimationFrame(wake)))";
+
 // The cell's 9 x 16 dots on the canvas, read back through the canvas's own pixels (on the GPU
 // or drawn by script).
 const kCellPixels = `((row, column) => {
@@ -504,6 +507,8 @@ async function drawnWithoutWebGl(page, url) {
         throw new Error(`without WebGL the screen is drawn by ${drawnBy}`);
     }
     const titleRow = (await page.evaluate("window.crendox.screenRows()")).indexOf(" PROBLEMAS DISPONIVEIS:");
+    // The screen is drawn at the frame after it changed.
+    await page.evaluate(kNextFrame);
     checkMenuCell(await page.evaluate(`${kCellPixels}(${titleRow}, 1)`));
     await checkPicture(page, false);
     await page.click("#crt");
@@ -641,7 +646,7 @@ async function checkKeyBar(page, orientation) {
         throw new Error(`the screen is not an image named "${kScreenName}"`);
     }
     // Laid out again for the new size: the page's resize event comes before the next frame.
-    await page.evaluate("new Promise((wake) => requestAnimationFrame(() => requestAnimationFrame(wake)))");
+    await page.evaluate(kNextFrame);
     const faults = await page.evaluate(`(() => {
         const screen = document.getElementById("screen").getBoundingClientRect();
         const faults = [];
