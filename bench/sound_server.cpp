@@ -67,7 +67,8 @@ PrivateSoundServer::PrivateSoundServer(SoundServerKind kind) {
 void PrivateSoundServer::start(const std::vector<std::string>& command,
                                const std::vector<std::string>& environment) {
     // Its own runtime folder and home, so that it neither finds nor touches the user's server.
-    std::vector<std::string> own{"XDG_RUNTIME_DIR=" + folder_, "HOME=" + folder_};
+    std::vector<std::string> own{"XDG_RUNTIME_DIR=" + folder_, "PIPEWIRE_RUNTIME_DIR=" + folder_,
+                                 "HOME=" + folder_};
     own.insert(own.end(), environment.begin(), environment.end());
     pids_.push_back(spawn_in(terminals_.emplace_back(), command, own).pid);
 }
@@ -149,7 +150,7 @@ PrivateSoundServer::~PrivateSoundServer() {
 
 std::vector<std::string> PrivateSoundServer::environment() const {
     return {"PULSE_SERVER=" + server(), "PULSE_COOKIE=" + folder_ + "/.config/pulse/cookie",
-            "XDG_RUNTIME_DIR=" + folder_};
+            "XDG_RUNTIME_DIR=" + folder_, "PIPEWIRE_RUNTIME_DIR=" + folder_};
 }
 
 SinkMonitor::SinkMonitor(const PrivateSoundServer& server) {

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <span>
 #include <string_view>
 #include <thread>
 
+#include "audio/private/audio_drivers.h"
 #include "audio/sample_time.h"
 
 namespace crendox {
@@ -26,6 +29,7 @@ struct SdlAudioLibrary {
     decltype(&SDL_WasInit) was_init = nullptr;
     decltype(&SDL_Quit) quit = nullptr;
     decltype(&SDL_GetCurrentAudioDriver) current_audio_driver = nullptr;
+    decltype(&SDL_GetNumAudioDevices) count_audio_devices = nullptr;
     decltype(&SDL_OpenAudioDevice) open_audio_device = nullptr;
     decltype(&SDL_PauseAudioDevice) pause_audio_device = nullptr;
     decltype(&SDL_CloseAudioDevice) close_audio_device = nullptr;
@@ -79,6 +83,7 @@ struct SdlAudioLibrary {
                            sdl->find(sdl->quit_subsystem, "SDL_QuitSubSystem") &&
                            sdl->find(sdl->was_init, "SDL_WasInit") && sdl->find(sdl->quit, "SDL_Quit") &&
                            sdl->find(sdl->current_audio_driver, "SDL_GetCurrentAudioDriver") &&
+                           sdl->find(sdl->count_audio_devices, "SDL_GetNumAudioDevices") &&
                            sdl->find(sdl->open_audio_device, "SDL_OpenAudioDevice") &&
                            sdl->find(sdl->pause_audio_device, "SDL_PauseAudioDevice") &&
                            sdl->find(sdl->close_audio_device, "SDL_CloseAudioDevice");
@@ -166,6 +171,77 @@ std::string driver_note(const SdlAudioLibrary& sdl) {
     return {};
 }
 
+// What the speaker's stream asks of a device: one channel of 32-bit float samples.
+SDL_AudioSpec speaker_spec(int rate, int frames, SDL_AudioCallback callback, void* userdata) {
+    SDL_AudioSpec spec{};
+    spec.freq = rate;
+    spec.format = AUDIO_F32SYS;
+    spec.channels = 1;
+    spec.samples = static_cast<std::uint16_t>(frames);
+    spec.callback = callback;
+    spec.userdata = userdata;
+    return spec;
+}
+
+// A trial device's callbacks, counted as they come.
+struct Pace {
+    static constexpr int kBuffers = 8;
+    static constexpr milliseconds kLongest{250};
+
+    std::atomic<int> buffers{0};
+    std::atomic<std::int64_t> first_ns{0};
+    std::atomic<std::int64_t> last_ns{0};
+
+    static void count(void* self, std::uint8_t* bytes, int length) {
+        std::fill_n(bytes, length, std::uint8_t{0});  // 0.0F
+        auto& pace = *static_cast<Pace*>(self);
+        const std::int64_t now =
+            std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        if (pace.buffers.load() == 0) {
+            pace.first_ns.store(now);
+        }
+        pace.last_ns.store(now);
+        pace.buffers.fetch_add(1);
+    }
+};
+
+// The trial keeps pace when its first buffers are asked for within 4/3 of the time they play: a
+// driver that takes one buffer for each cycle of a graph whose cycle is twice as long takes twice.
+bool keeps_pace(const SdlAudioLibrary& sdl) {
+    Pace pace;
+    SDL_AudioSpec wanted =
+        speaker_spec(AudioOutput::kWantedRate, AudioOutput::kWantedFrames, &Pace::count, &pace);
+    SDL_AudioSpec obtained{};
+    const SDL_AudioDeviceID device = sdl.open_audio_device(nullptr, 0, &wanted, &obtained, 0);
+    if (device == 0) {
+        return false;
+    }
+    sdl.pause_audio_device(device, 0);
+    const auto give_up = std::chrono::steady_clock::now() + Pace::kLongest;
+    while (pace.buffers.load() < Pace::kBuffers && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    sdl.close_audio_device(device);
+    const std::int64_t frames = std::int64_t{pace.buffers.load() - 1} * obtained.samples;
+    const std::int64_t took_ns = pace.last_ns.load() - pace.first_ns.load();
+    return pace.buffers.load() >= Pace::kBuffers && 4 * ns_in_samples(frames, obtained.freq) >= 3 * took_ns;
+}
+
+// SDL's audio drivers as the choice of one sees them; a driver set by the player's environment
+// wins over the hint.
+bool start_sdl_audio(const SdlAudioLibrary& sdl) {
+    const AudioDrivers drivers{[&sdl](const char* driver) {
+                                   sdl.set_hint(SDL_HINT_AUDIODRIVER, driver);
+                                   return sdl.init_subsystem(SDL_INIT_AUDIO) == 0;
+                               },
+                               [&sdl] { return sdl.count_audio_devices(0); },
+                               [&sdl] { return keeps_pace(sdl); },
+                               [&sdl] { sdl.quit_subsystem(SDL_INIT_AUDIO); }};
+    const char* named = std::getenv("SDL_AUDIODRIVER");
+    return start_audio(drivers, named != nullptr && *named != '\0');
+}
+
 void quit_audio(const SdlAudioLibrary& sdl) {
     sdl.quit_subsystem(SDL_INIT_AUDIO);
     if (sdl.was_init(SDL_INIT_EVERYTHING) == 0) {
@@ -174,6 +250,16 @@ void quit_audio(const SdlAudioLibrary& sdl) {
 }
 
 }  // namespace
+
+bool start_audio(const AudioDrivers& drivers, bool player_named_driver) {
+    if (!player_named_driver && drivers.start("pipewire")) {
+        if (drivers.outputs() > 0 && drivers.keeps_pace()) {
+            return true;
+        }
+        drivers.stop();
+    }
+    return drivers.start(nullptr);
+}
 
 CardOpening open_audio_output(std::chrono::steady_clock::time_point program_start) {
     const QuietStderr quiet;
@@ -186,7 +272,7 @@ CardOpening open_audio_output(std::chrono::steady_clock::time_point program_star
     // The front ends catch the break key and SIGTERM themselves.
     sdl->set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl->set_hint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "crendox");
-    if (sdl->init_subsystem(SDL_INIT_AUDIO) != 0) {
+    if (!start_sdl_audio(*sdl)) {
         CardOpening none = silent(*sdl, "the audio system did not start");
         quit_audio(*sdl);
         return none;
@@ -249,13 +335,7 @@ bool AudioOutput::open() {
 }
 
 std::uint32_t AudioOutput::open_device(int& rate, int& frames, int allowed_changes) {
-    SDL_AudioSpec wanted{};
-    wanted.freq = rate;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = 1;
-    wanted.samples = static_cast<std::uint16_t>(frames);
-    wanted.callback = &AudioOutput::feed;
-    wanted.userdata = this;
+    SDL_AudioSpec wanted = speaker_spec(rate, frames, &AudioOutput::feed, this);
     SDL_AudioSpec obtained{};
     const SDL_AudioDeviceID device = sdl_->open_audio_device(nullptr, 0, &wanted, &obtained, allowed_changes);
     rate = obtained.freq;

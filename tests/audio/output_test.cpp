@@ -9,9 +9,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "audio/audio_output.h"
 #include "audio/background_audio.h"
+#include "audio/private/audio_drivers.h"
 
 namespace crendox {
 namespace {
@@ -64,6 +66,80 @@ TEST_F(AudioOutputOpening, TheDummyDriverPlaysEveryEventAcrossACloseAndSaysItIsS
     // length is the stand-in server card's test's.
     EXPECT_GT(probe->changes()[1].heard_at, probe->changes()[0].heard_at);
     EXPECT_GT(probe->changes()[3].heard_at, probe->changes()[2].heard_at);
+}
+
+// A desktop as SDL's drivers find it: what each starts on, how many outputs PipeWire's offers, and
+// whether its trial device keeps pace.
+struct Desktop {
+    const char* name;
+    bool pipewire_runs;
+    int pipewire_outputs;
+    bool pipewire_keeps_pace;
+    bool sdl_choice_starts;
+    bool player_named_driver;
+    std::vector<std::string> calls;  // what the output should do, in order
+    bool started;
+};
+
+class StandInDrivers {
+public:
+    explicit StandInDrivers(const Desktop& desktop) : desktop_(desktop) {}
+
+    AudioDrivers drivers() {
+        return {[this](const char* driver) {
+                    started_ = driver == nullptr ? "sdl's choice" : driver;
+                    calls_.push_back("start " + started_);
+                    return started_ == "pipewire" ? desktop_.pipewire_runs : desktop_.sdl_choice_starts;
+                },
+                [this] {
+                    calls_.emplace_back("outputs");
+                    return started_ == "pipewire" ? desktop_.pipewire_outputs : 1;
+                },
+                [this] {
+                    calls_.emplace_back("trial");
+                    return started_ != "pipewire" || desktop_.pipewire_keeps_pace;
+                },
+                [this] { calls_.emplace_back("stop"); }};
+    }
+    [[nodiscard]] const std::vector<std::string>& calls() const { return calls_; }
+
+private:
+    const Desktop& desktop_;
+    std::string started_;
+    std::vector<std::string> calls_;
+};
+
+// PipeWire's own driver where it plays the desktop's sound and keeps pace; SDL's choice wherever
+// else, and whenever the player named a driver.
+TEST(AudioDriverChoice, PipeWiresOwnDriverWhereItHasAnOutputAndKeepsPaceOtherwiseSdlsChoice) {
+    const std::vector<Desktop> desktops{
+        {"PipeWire with a sink", true, 1, true, true, false, {"start pipewire", "outputs", "trial"}, true},
+        {"PipeWire whose cycle outlasts the buffer",
+         true,
+         1,
+         false,
+         true,
+         false,
+         {"start pipewire", "outputs", "trial", "stop", "start sdl's choice"},
+         true},
+        {"PulseAudio alone", false, 0, true, true, false, {"start pipewire", "start sdl's choice"}, true},
+        {"PipeWire for video, PulseAudio for sound",
+         true,
+         0,
+         true,
+         true,
+         false,
+         {"start pipewire", "outputs", "stop", "start sdl's choice"},
+         true},
+        {"a driver named by the player", true, 1, true, true, true, {"start sdl's choice"}, true},
+        {"no sound at all", false, 0, true, false, false, {"start pipewire", "start sdl's choice"}, false},
+    };
+    for (const Desktop& desktop : desktops) {
+        StandInDrivers stand_in(desktop);
+        EXPECT_EQ(start_audio(stand_in.drivers(), desktop.player_named_driver), desktop.started)
+            << desktop.name;
+        EXPECT_EQ(stand_in.calls(), desktop.calls) << desktop.name;
+    }
 }
 
 std::ptrdiff_t threads_running() {

@@ -2,8 +2,15 @@
 // plays its speaker, and shows the end of the program. The program calls `crendoxPage`.
 "use strict";
 
+// The program's code is fetched and compiled from the first moment, while the page sets itself up.
+const crendoxCode = (() => {
+    const fetched = fetch("crendox.wasm", { credentials: "same-origin" });
+    return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetched)
+        : fetched.then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes));
+})();
+
 const crendoxPage = (() => {
-    const canvas = document.getElementById("screen");
+    let canvas = document.getElementById("screen");
     const program = document.getElementById("program");
     const frameArea = document.getElementById("frame");
     const integerBox = document.getElementById("integer-scale");
@@ -43,28 +50,11 @@ const crendoxPage = (() => {
         return constants;
     }
 
-    // A GL that rasterises on the processor makes the browser read every frame back for a
-    // compositor on the processor too, which costs more than the script's drawing. Asked while
-    // the program loads, on a canvas of its own, as the screen's can then still be drawn by script.
-    const gpuDraws = (() => {
-        const probe = document.createElement("canvas").getContext("webgl");
-        if (!probe) {
-            return false;
-        }
-        const about = probe.getExtension("WEBGL_debug_renderer_info");
-        const renderer = about ? String(probe.getParameter(about.UNMASKED_RENDERER_WEBGL)) : "";
-        const lose = probe.getExtension("WEBGL_lose_context");
-        if (lose) {
-            lose.loseContext();
-        }
-        return !/swiftshader|llvmpipe|softpipe|swrast/i.test(renderer);
-    })();
-
-    // The screen's picture on the canvas, drawn from the program's frame: on the GPU where the
-    // browser has WebGL, where a shader draws the CRT look's scan lines and glow from the frame
-    // alone, and otherwise by script, the CRT look in the program's own code.
+    // The screen's picture on the canvas, drawn from the program's frame: by script, the CRT look
+    // in the program's own code, or on the GPU, given a WebGL context of the canvas, where a shader
+    // draws the CRT look's scan lines and glow from the frame alone (null if it cannot be made).
     // Made once the program runs, from what it shares.
-    function makePicture() {
+    function makePicture(gl = null) {
         const { frameWidth, frameHeight, glow, gapAbove, gapBelow, shareOf } = shared();
         const rowBytes = frameWidth * 4;
         const float = (value) => `${value}.0`;
@@ -107,15 +97,6 @@ const crendoxPage = (() => {
             void main() { gl_Position = vec4(corner, 0.0, 1.0); }`;
 
         function onTheGpu() {
-            if (!gpuDraws) {
-                return null;
-            }
-            // The canvas keeps what was drawn, so that a change draws only its band again.
-            const gl = canvas.getContext("webgl", { alpha: false, antialias: false, depth: false,
-                preserveDrawingBuffer: true });
-            if (!gl) {
-                return null;
-            }
             const shaders = [[gl.VERTEX_SHADER, kVertexShader], [gl.FRAGMENT_SHADER, kFragmentShader]];
             const shaderProgram = gl.createProgram();
             for (const [type, source] of shaders) {
@@ -215,7 +196,7 @@ const crendoxPage = (() => {
             };
         }
 
-        return onTheGpu() || byScript();
+        return gl ? onTheGpu() : byScript();
     }
     let picture = null;
 
@@ -276,6 +257,7 @@ const crendoxPage = (() => {
         }
         if (firstFrameMs === null) {
             firstFrameMs = performance.now();
+            setTimeout(afterFirstFrame);
         }
     }
 
@@ -767,13 +749,58 @@ const crendoxPage = (() => {
         window.addEventListener(gesture, () => speaker.start(true));
     }
     applySoundLevel();
-    // Where the browser lets sound start by itself, it starts with the page.
-    speaker.start(false);
     followBlink();
     layout();
-    // Once played, the page's files stay with the browser, for play without a network.
-    if ("serviceWorker" in navigator) {
-        window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
+
+    // The first frame is drawn by script. Then, where WebGL draws on a GPU, the screen moves to a
+    // canvas of its own for it, the same picture. A GL that rasterises on the processor makes the
+    // browser read every frame back for a compositor on the processor too, which costs more than
+    // the script's drawing.
+    function moveToTheGpu() {
+        const screen = canvas.cloneNode(false);
+        // The canvas keeps what was drawn, so that a change draws only its band again.
+        const gl = screen.getContext("webgl", { alpha: false, antialias: false, depth: false,
+            preserveDrawingBuffer: true });
+        if (!gl) {
+            return;
+        }
+        const about = gl.getExtension("WEBGL_debug_renderer_info");
+        const renderer = about ? String(gl.getParameter(about.UNMASKED_RENDERER_WEBGL)) : "";
+        const onGpu = !/swiftshader|llvmpipe|softpipe|swrast/i.test(renderer) && makePicture(gl);
+        if (!onGpu) {
+            const lose = gl.getExtension("WEBGL_lose_context");
+            if (lose) {
+                lose.loseContext();
+            }
+            return;
+        }
+        const focused = document.activeElement === canvas;
+        canvas.replaceWith(screen);
+        canvas = screen;
+        canvas.addEventListener("click", () => canvas.focus());
+        if (focused) {
+            canvas.focus();
+        }
+        picture = onGpu;
+        drawWhole = true;
+        screenChanged();
+    }
+
+    // What the first frame does not need waits for it: the GPU's canvas; where the browser lets
+    // sound start by itself, the sound; and once the page has loaded, its files kept by the
+    // browser, for play without a network.
+    function afterFirstFrame() {
+        moveToTheGpu();
+        speaker.start(false);
+        if (!("serviceWorker" in navigator)) {
+            return;
+        }
+        const keep = () => navigator.serviceWorker.register("sw.js").catch(() => {});
+        if (document.readyState === "complete") {
+            keep();
+        } else {
+            window.addEventListener("load", keep);
+        }
     }
 
     // A read-only view of the program for scripts and tests.
@@ -820,4 +847,10 @@ var Module = {
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     onAbort: crendoxStopped,
+    // The runtime's imports given to the code compiled since the page began.
+    instantiateWasm(imports, started) {
+        crendoxCode.then((code) => WebAssembly.instantiate(code, imports).then((instance) => started(instance, code)))
+            .catch((error) => crendoxStopped(error.message));
+        return {};
+    },
 };
