@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "audio/speaker_stream.h"
@@ -39,16 +40,15 @@ public:
     static constexpr int kOneMoreEvery = 375;  // buffers
     static constexpr std::int64_t kOneLateNs = 3'000'000;
     static constexpr std::int64_t kFramesNs = std::int64_t{kFrames} * 1'000'000'000 / kRate;
-    static constexpr int kSteadyStartEvery = 7;  // openings
-
-    ServerLikeDevice(SpeakerStream& stream, double speed) : stream_(stream), speed_(speed) {}
+    ServerLikeDevice(SpeakerStream& stream, double speed, int steady_start_every = 7)
+        : stream_(stream), speed_(speed), steady_start_every_(steady_start_every) {}
 
     void open(std::int64_t now_ns) {
         open_ = true;
         next_ns_ = now_ns;
         buffered_ = 0;
         playing_ = false;
-        steady_start_ = ++openings_ % kSteadyStartEvery == 0;
+        steady_start_ = ++openings_ % steady_start_every_ == 0;
         steady_asks_ = 0;
     }
     void close() { open_ = false; }
@@ -136,6 +136,7 @@ private:
 
     SpeakerStream& stream_;
     double speed_;
+    int steady_start_every_;  // openings
     bool open_ = false;
     bool playing_ = false;
     bool steady_start_ = false;
@@ -255,6 +256,36 @@ TEST(SpeakerStream, OnASoundServerEveryChangeIsHeardAtItsMomentForAnHour) {
         }
         EXPECT_EQ(off, 0) << "changes heard more than 1 ms off";
     }
+}
+
+// A device that opens slowly and with no burst, after one that had its burst: the first callback
+// renders the click's place before the device can tell where it stands, and the click is heard as
+// soon as the next one can, not a latency late.
+TEST(SpeakerStream, AClickItsDevicesFirstCallbackPassedOverIsHeardAtOnce) {
+    SpeakerStream stream(kRate, kLatency);
+    const auto probe = std::make_unique<StreamProbe>();
+    stream.attach_probe(probe.get());
+    ServerLikeDevice device(stream, 1.0, 2);
+    const auto play_a_click = [&](std::int64_t at_ms, std::int64_t opens_after_ns) {
+        EXPECT_TRUE(stream.push({at_ms, 400}));
+        EXPECT_TRUE(stream.push({at_ms + 10, 0}));
+        stream.begin_device();
+        device.open(at_ms * kNsPerMs + opens_after_ns);
+        while (device.next_ns() < (at_ms + 500) * kNsPerMs) {
+            device.ask();
+        }
+        ASSERT_TRUE(stream.hold_if_quiet());
+        device.close();
+    };
+    play_a_click(1000, 2 * kNsPerMs);
+    play_a_click(2000, 6 * kNsPerMs);
+    const std::span<const HeardChange> heard = probe->changes();
+    ASSERT_EQ(heard.size(), 4U);
+    const auto delay = [&](const HeardChange& change) {
+        return device.heard_ns(change.heard_at) - static_cast<double>(change.time_ms * kNsPerMs);
+    };
+    EXPECT_LT(delay(heard[2]) - delay(heard[0]), static_cast<double>(ServerLikeDevice::kFramesNs));
+    EXPECT_EQ(heard[3].heard_at - heard[2].heard_at, kClickSamples);
 }
 
 }  // namespace
