@@ -55,7 +55,8 @@ void SpeakerStream::discard_waiting() {
 void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
     filling_.store(true);
     const bool taking = !held_.load();
-    if (new_device_.exchange(false)) {
+    first_callback_ = new_device_.exchange(false);
+    if (first_callback_) {
         timeline_->restart();
         slip_ = 0;
     }
@@ -101,13 +102,14 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
 // Where the synthesiser must be told of an event for it to be heard at its place. An event that
 // comes too late is heard a latency after it came, as if it had been played then, and every
 // later one just as late, so that none is squeezed against another; one that finds what was
-// rendered just past its place is heard at once.
+// rendered just past its place, or that waited for a device slower to open than the latency, is
+// heard at once.
 std::int64_t SpeakerStream::start_of(const SpeakerEvent& event, std::int64_t now_ns) {
     const std::int64_t place = timeline_->sample_for(event.time_ms) - synth_.delay();
     const std::int64_t behind = synth_.position() - (place + slip_);
     if (behind > 0) {
         const std::int64_t now_place = timeline_->sample_for_ns(now_ns) - synth_.delay();
-        slip_ = behind <= samples_in_ns(kJustBehindNs, synth_.sample_rate())
+        slip_ = first_callback_ || behind <= samples_in_ns(kJustBehindNs, synth_.sample_rate())
                     ? synth_.position() - place
                     : std::max(now_place, synth_.position()) - place;
     }
