@@ -261,10 +261,15 @@ const crendoxPage = (() => {
         }
     }
 
+    // The first frame is drawn as soon as the program waits, not at the next animation frame.
     function requestDraw() {
         if (!drawPending) {
             drawPending = true;
-            requestAnimationFrame(draw);
+            if (firstFrameMs === null) {
+                queueMicrotask(draw);
+            } else {
+                requestAnimationFrame(draw);
+            }
         }
     }
 
