@@ -4,12 +4,14 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/language.h"
 
 namespace crendox {
 
 namespace {
 
 constexpr int kLongestText = 255;
+constexpr std::string_view kCreditMargin = "     ";
 
 bool is_letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 
@@ -41,6 +43,17 @@ void show_credit_line() {
     write(kCreditLine);
     line_break();
     set_ink(7);
+}
+
+void type_credited_page(std::span<const std::string_view> marked_lines) {
+    goto_cell(23, 0);
+    write(kCreditMargin);
+    show_credit_line();
+    new_lines(5);
+    for (const std::string_view text : marked_lines) {
+        type_line(tr(text));
+    }
+    new_lines(3);
 }
 
 }  // namespace crendox

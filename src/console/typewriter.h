@@ -2,6 +2,7 @@
 // A marked text ends at its first '#', which is never shown.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace crendox {
@@ -16,5 +17,9 @@ static_assert(kCreditLine.size() == 40);
 void type_text(std::string_view text);
 void type_line(std::string_view text);
 void show_credit_line();
+// The opening and closing pages' text, written from the bottom row so that it grows upwards as
+// the screen scrolls: the credit line in its margin, five blank lines, each marked text in the
+// active language typed on a line of its own, and three blank lines.
+void type_credited_page(std::span<const std::string_view> marked_lines);
 
 }  // namespace crendox

@@ -92,20 +92,27 @@ void play_demo(Platform& platform, PersonKeys& person, bool loop, const std::fun
     } while (loop);
 }
 
-int run_demo(Platform& platform, PersonKeys& person, bool loop) {
+void clear_for_a_fresh_start(Platform& platform) {
+    platform.speaker.stop();
+    const Cell blank;
+    platform.screen.set_ink(blank.ink);
+    platform.screen.set_paper(blank.paper);
+    platform.screen.clear();
+}
+
+bool demo_taken_over(Platform& platform, PersonKeys& person, bool loop) {
     try {
         play_demo(platform, person, loop, [] { throw DemoHandedOver(); });
-        return 0;
+        return false;
     } catch (const DemoHandedOver&) {
-        // A tone cut short would sound on, and the screen's colours would tint the first page.
-        platform.speaker.stop();
-        const Cell blank;
-        platform.screen.set_ink(blank.ink);
-        platform.screen.set_paper(blank.paper);
-        platform.screen.clear();
+        clear_for_a_fresh_start(platform);
         person.forget_keys();
-        return run_crendox();
+        return true;
     }
+}
+
+int run_demo(Platform& platform, PersonKeys& person, bool loop) {
+    return demo_taken_over(platform, person, loop) ? run_crendox() : 0;
 }
 
 }  // namespace crendox

@@ -69,6 +69,14 @@ private:
 // while `loop`, until `hand_over` is called.
 void play_demo(Platform& platform, PersonKeys& person, bool loop, const std::function<void()>& hand_over);
 
+// Silences the speaker and clears the screen in its plain colours, as the program finds them at
+// its start: a tone cut short would sound on, and the last page's colours would tint the first.
+void clear_for_a_fresh_start(Platform& platform);
+
+// Plays the demo on `platform`, whose keyboard is the person's, until it ends (false) or until a
+// person types (true): then the screen is cleared for them and their keys are forgotten.
+[[nodiscard]] bool demo_taken_over(Platform& platform, PersonKeys& person, bool loop);
+
 // The demo on `platform`, whose keyboard is the person's: a key typed during it starts the
 // program afresh for that person, at the opening page. Returns the program's exit status.
 int run_demo(Platform& platform, PersonKeys& person, bool loop);

@@ -10,8 +10,6 @@ namespace crendox {
 
 namespace {
 
-constexpr std::string_view kMargin = "     ";
-
 // The blank lines and the address are no text to translate.
 constexpr std::array<std::string_view, 14> kFinaleText{
     pt("     Parabens!! #"),
@@ -37,14 +35,7 @@ constexpr std::string_view kLockedText = pt("   Primeiro tens que acabar os outr
 // The page keeps the paper the last problem left and sets no ink but the credit line's.
 void show_finale() {
     clear_screen();
-    goto_cell(23, 0);
-    write(kMargin);
-    show_credit_line();
-    new_lines(5);
-    for (const std::string_view text : kFinaleText) {
-        type_line(tr(text));
-    }
-    new_lines(3);
+    type_credited_page(kFinaleText);
     wait_key();
     clear_screen();
 }

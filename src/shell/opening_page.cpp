@@ -11,8 +11,6 @@ namespace crendox {
 
 namespace {
 
-constexpr std::string_view kMargin = "     ";
-
 // The blank lines are no text to translate.
 constexpr std::array<std::string_view, 7> kMakersMessage{
     pt("     Este programa serve para demonstrar aos nossos clientes que o nosso#"),
@@ -50,14 +48,7 @@ void show_opening_page() {
     set_paper(0);
     clear_screen();
     set_ink(7);
-    goto_cell(23, 0);
-    write(kMargin);
-    show_credit_line();
-    new_lines(5);
-    for (const std::string_view text : kMakersMessage) {
-        type_line(tr(text));
-    }
-    new_lines(3);
+    type_credited_page(kMakersMessage);
     set_ink(2);
     write(tr(kSoundQuestion));
     choose_sound(ask_yes_or_no());

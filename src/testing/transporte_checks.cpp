@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/glyphs.h"
 #include "console/language.h"
 #include "testing/checks.h"
 #include "testing/screen_reading.h"
@@ -18,13 +19,6 @@ namespace {
 constexpr int kBoardRows = 4;
 constexpr int kBoardColumns = 5;
 constexpr int kLastAllowedMove = 199;
-constexpr std::uint8_t kUpperLeft = 0xDA;
-constexpr std::uint8_t kUpperRight = 0xBF;
-constexpr std::uint8_t kLowerLeft = 0xC0;
-constexpr std::uint8_t kLowerRight = 0xD9;
-constexpr std::uint8_t kHorizontal = 0xC4;
-constexpr std::uint8_t kVertical = 0xB3;
-constexpr std::uint8_t kBlock = 0xDB;
 
 // Board rows 1-4 and columns 1-5, as the board counts them.
 struct Rect {
@@ -122,12 +116,12 @@ bool shows_outline(const BoardPicture& board, const Rect& rect) {
     const int bottom = screen_bottom(rect.bottom);
     const int left = screen_left(rect.left);
     const int right = screen_right(rect.right);
-    if (!board.row_holds(top, left, right, kUpperLeft, kHorizontal, kUpperRight) ||
-        !board.row_holds(bottom, left, right, kLowerLeft, kHorizontal, kLowerRight)) {
+    if (!board.row_holds(top, left, right, glyph::kUpperLeft, glyph::kHorizontal, glyph::kUpperRight) ||
+        !board.row_holds(bottom, left, right, glyph::kLowerLeft, glyph::kHorizontal, glyph::kLowerRight)) {
         return false;
     }
     for (int y = top + 1; y < bottom; ++y) {
-        if (!board.row_holds(y, left, right, kVertical, ' ', kVertical)) {
+        if (!board.row_holds(y, left, right, glyph::kVertical, ' ', glyph::kVertical)) {
             return false;
         }
     }
@@ -231,29 +225,29 @@ private:
     std::optional<Rect> piece_from(int row, int column) {
         const std::uint8_t corner = board_.at(screen_top(row), screen_left(column));
         Rect rect{row, column, row, column};
-        if (corner == kUpperLeft) {
+        if (corner == glyph::kUpperLeft) {
             while (rect.right < kBoardColumns &&
-                   board_.at(screen_top(row), screen_right(rect.right)) != kUpperRight) {
+                   board_.at(screen_top(row), screen_right(rect.right)) != glyph::kUpperRight) {
                 ++rect.right;
             }
             while (rect.bottom < kBoardRows &&
-                   board_.at(screen_bottom(rect.bottom), screen_left(column)) != kLowerLeft) {
+                   board_.at(screen_bottom(rect.bottom), screen_left(column)) != glyph::kLowerLeft) {
                 ++rect.bottom;
             }
             if (!still_whole(rect) && !shows_outline(board_, rect)) {
                 return std::nullopt;
             }
             pieces_.push_back(rect);
-        } else if (corner == kBlock) {
+        } else if (corner == glyph::kFullBlock) {
             while (rect.right < kBoardColumns &&
-                   board_.at(screen_top(row), screen_left(rect.right + 1)) == kBlock) {
+                   board_.at(screen_top(row), screen_left(rect.right + 1)) == glyph::kFullBlock) {
                 ++rect.right;
             }
             while (rect.bottom < kBoardRows &&
-                   board_.at(screen_top(rect.bottom + 1), screen_left(column)) == kBlock) {
+                   board_.at(screen_top(rect.bottom + 1), screen_left(column)) == glyph::kFullBlock) {
                 ++rect.bottom;
             }
-            if (!still_whole(rect) && !area_holds(board_, rect, kBlock)) {
+            if (!still_whole(rect) && !area_holds(board_, rect, glyph::kFullBlock)) {
                 return std::nullopt;
             }
             pieces_.push_back(rect);

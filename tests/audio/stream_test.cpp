@@ -120,6 +120,29 @@ TEST(SpeakerStream, LateEventsAreHeardAtOnceAndKeepTheirSpacing) {
     }
 }
 
+// A device slower to open than the latency, as PipeWire's are (some 9 ms, and up to a cycle more
+// for the first callback): what waited for it is heard as soon as it plays, in its first buffer.
+TEST(SpeakerStream, WhatWaitedForADeviceSlowToOpenIsHeardInItsFirstBuffer) {
+    constexpr int kRate = 48000;
+    constexpr int kFrames = 256;
+    const std::int64_t buffer_ns = ns_in_samples(kFrames, kRate);
+    SpeakerStream stream(kRate, kFrames + samples_in_ns(4 * kNsPerMs, kRate));
+    const auto probe = std::make_unique<StreamProbe>();
+    stream.attach_probe(probe.get());
+    std::vector<float> buffer(kFrames);
+    constexpr int kBuffersBefore = 100;
+    for (int callback = 0; callback < kBuffersBefore; ++callback) {
+        stream.fill(buffer, callback * buffer_ns);
+    }
+    ASSERT_TRUE(stream.hold_if_quiet());
+    stream.begin_device();
+    constexpr std::int64_t kKeyMs = 2000;
+    EXPECT_TRUE(stream.push({kKeyMs, 400}));
+    stream.fill(buffer, (kKeyMs + 15) * kNsPerMs);
+    ASSERT_EQ(probe->changes().size(), 1U);
+    EXPECT_LT(probe->changes()[0].heard_at, std::int64_t{kBuffersBefore} * kFrames + kFrames);
+}
+
 TEST(SpeakerStream, PlaysAtTheVolumeItIsGiven) {
     const auto log = beeps_and_tune();
     const FakeDevice device{48000, 256};

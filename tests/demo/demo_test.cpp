@@ -119,15 +119,21 @@ struct Showcase {
     std::size_t sounds_before_press = 0;
 };
 
+// In every language, each with its own closing page.
 TEST(Demo, PlaysEveryProblemInMenuOrderToTheClosingPageAndEndsWithZero) {
-    Showcase showcase;
-    EXPECT_EQ(showcase.run(false), 0);
-    EXPECT_EQ(showcase.closing_pages, 1);
-    EXPECT_EQ(showcase.menus, (std::vector<std::string>{"12345", "2345", "345", "45", "5"}));
-    EXPECT_EQ(progress, "xxxxx");
-    EXPECT_TRUE(sound_on);
-    EXPECT_TRUE(colour_on);
-    EXPECT_FALSE(showcase.platform.sounding());
+    for (const std::string_view language : language_codes()) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(choose_language(language));
+        Showcase showcase;
+        EXPECT_EQ(showcase.run(false), 0);
+        EXPECT_EQ(showcase.closing_pages, 1);
+        EXPECT_EQ(showcase.menus, (std::vector<std::string>{"12345", "2345", "345", "45", "5"}));
+        EXPECT_EQ(progress, "xxxxx");
+        EXPECT_TRUE(sound_on);
+        EXPECT_TRUE(colour_on);
+        EXPECT_FALSE(showcase.platform.sounding());
+    }
+    choose_language(kOriginalLanguage);
 }
 
 // A person reads the opening page before answering, and the menu before choosing; in a dialog
@@ -205,17 +211,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(choose_language("en")); }
     void TearDown() override { choose_language(kOriginalLanguage); }
 };
-
-TEST_F(DemoInEnglish, PlaysEveryProblemInMenuOrderToTheEnglishClosingPage) {
-    Showcase showcase;
-    ASSERT_EQ(showcase.closing_text, "You managed to solve every one of the problems.");
-    EXPECT_EQ(showcase.run(false), 0);
-    EXPECT_EQ(showcase.closing_pages, 1);
-    EXPECT_EQ(showcase.menus, (std::vector<std::string>{"12345", "2345", "345", "45", "5"}));
-    EXPECT_EQ(progress, "xxxxx");
-    EXPECT_TRUE(sound_on);
-    EXPECT_TRUE(colour_on);
-}
 
 // The English yes answers the questions, and the board, which takes only the arrows in English,
 // gets each of its letters as its arrow's two codes at once, after the letter's pause.

@@ -23,20 +23,29 @@
 
 namespace {
 
-constexpr std::string_view kUsage = R"(usage: crendox-record [options] OUT.wav
-  --keys TEXT        the key script
-  --keys-file FILE   the key script from a file (its line ends are skipped)
-  --victory-tune     play the victory tune alone instead of the program
-  --rate HZ          the WAV's sample rate (default 48000)
-  --screen FILE      write the final screen there as UTF-8 text (default: standard output)
-  --png FILE         write the final screen there as the window shows it, a 720 x 400 PNG
-  --crt              draw that PNG with the CRT look, 1440 x 800
-  --cast FILE        write the run there as an asciicast v2 recording, on the virtual clock
-  --language CODE    the language of every text: pt (the default) or a translation's code
+constexpr std::string_view kOptions = R"(usage: crendox-record [options] OUT.wav
+  --keys TEXT         the key script
+  --keys-file FILE    the key script from a file (its line ends are skipped)
+  --victory-tune      play the victory tune alone instead of the program
+  --rate HZ           the WAV's sample rate (default 48000)
+  --screen FILE       write the final screen there as UTF-8 text (default: standard output)
+  --png FILE          write the final screen there as the window shows it, a 720 x 400 PNG
+  --crt               draw that PNG with the CRT look, 1440 x 800
+  --cast FILE         write the run there as an asciicast v2 recording, on the virtual clock
+)";
+constexpr std::string_view kHelpAndScripts = R"(  --help              list these options, then end
 In a key script every character is a key, except \n Enter, \e ESC, \t Tab, \b Backspace,
 \xHH the byte HH, \\ and \{ for themselves, and {up} {down} {left} {right} {home} {end}
 {pgup} {pgdn} {ins} {del} {f1}...{f10} for the extended keys.
 )";
+
+// The options, with --language as every program lists it.
+std::string usage() {
+    std::optional<std::string_view> unread;
+    return std::string(kOptions) +
+           crendox::help_line(crendox::language_option(unread, crendox::language_codes())) +
+           std::string(kHelpAndScripts);
+}
 
 struct Options {
     std::optional<std::string_view> language;
@@ -48,6 +57,7 @@ struct Options {
     bool crt = false;
     std::string cast_path;
     std::string wav_path;
+    bool help = false;
 };
 
 std::string read_script_file(const std::string& path) {
@@ -75,6 +85,10 @@ Options parse_options(const std::vector<std::string>& args) {
             }
             return args[++i];
         };
+        if (arg == "--help") {
+            options.help = true;
+            return options;
+        }
         if (arg == "--keys") {
             options.keys = crendox::parse_key_script(value());
         } else if (arg == "--keys-file") {
@@ -143,6 +157,10 @@ int main(int argc, char** argv) {
     try {
         const std::vector<std::string> args(argv + 1, argv + argc);
         const Options options = parse_options(args);
+        if (options.help) {
+            std::cout << usage();
+            return EXIT_SUCCESS;
+        }
         // A bad language is told in one line, as the other programs tell it.
         if (options.language && !crendox::choose_language(*options.language)) {
             std::cerr << "crendox-record: "
@@ -168,7 +186,7 @@ int main(int argc, char** argv) {
                   << " samples at " << options.rate << " Hz in " << options.wav_path << "\n";
         return EXIT_SUCCESS;
     } catch (const std::exception& error) {
-        std::cerr << "crendox-record: " << error.what() << "\n" << kUsage;
+        std::cerr << "crendox-record: " << error.what() << "\n" << usage();
         return 2;
     }
 }

@@ -81,11 +81,15 @@ CommandOption loop_option(DemoSwitches& switches) {
     return {"--loop", "the demo, again after each closing page, until a key is pressed", &switches.loop};
 }
 
+std::string language_help(std::span<const std::string_view> codes) {
+    std::string words = either_of(codes);
+    words.insert(codes.front().size(), " (the original Portuguese, the default)");
+    return "the language of every text: " + words;
+}
+
 CommandOption language_option(std::optional<std::string_view>& language,
                               std::span<const std::string_view> codes) {
-    CommandOption option{
-        "--language",
-        "the language of every text: pt, the original Portuguese (the default), or a translation"};
+    CommandOption option{"--language", language_help(codes)};
     option.choice = &language;
     option.choices = codes;
     return option;
@@ -97,6 +101,12 @@ std::string bad_choice(std::string_view option, std::span<const std::string_view
            (value ? ", not \"" + std::string(*value) + "\"" : "");
 }
 
+std::string help_line(const CommandOption& option) {
+    std::string left = "  " + std::string(option.name) + value_of(option);
+    left.resize(std::max(left.size() + 1, kHelpColumn), ' ');
+    return left + option.help + "\n";
+}
+
 std::string usage_of(const CommandLine& line) {
     std::string usage = "usage: " + std::string(line.program);
     for (const CommandOption& option : line.options) {
@@ -104,9 +114,7 @@ std::string usage_of(const CommandLine& line) {
     }
     usage += "\n";
     for (const CommandOption& option : line.options) {
-        std::string left = "  " + std::string(option.name) + value_of(option);
-        left.resize(std::max(left.size() + 1, kHelpColumn), ' ');
-        usage += left + std::string(option.help) + "\n";
+        usage += help_line(option);
     }
     usage += std::string(line.epilogue);
     return usage;

@@ -16,7 +16,7 @@ namespace crendox {
 // with `choice`, one that takes one of the words `choices`.
 struct CommandOption {
     std::string_view name;
-    std::string_view help;
+    std::string help;
     bool* flag = nullptr;
     std::optional<int>* number = nullptr;
     int lowest = 0;
@@ -63,6 +63,8 @@ struct DemoSwitches {
 [[nodiscard]] CommandOption demo_option(DemoSwitches& switches);
 [[nodiscard]] CommandOption loop_option(DemoSwitches& switches);
 
+// What --language takes, as every program's help says it: each of `codes`, the original first.
+[[nodiscard]] std::string language_help(std::span<const std::string_view> codes);
 // The --language option of every program, taking one of `codes`: the languages the build has
 // catalogues for.
 [[nodiscard]] CommandOption language_option(std::optional<std::string_view>& language,
@@ -72,6 +74,8 @@ struct DemoSwitches {
 [[nodiscard]] std::string bad_choice(std::string_view option, std::span<const std::string_view> choices,
                                      std::optional<std::string_view> value);
 
+// One option's line of --help: its name and value, then what it does from the help column on.
+[[nodiscard]] std::string help_line(const CommandOption& option);
 [[nodiscard]] std::string usage_of(const CommandLine& line);
 
 // Reads the arguments after the program's name into the options. Returns the status to end with

@@ -1,6 +1,6 @@
 # Writes the site's service worker from its template: the files it keeps, the page itself as
 # "./", and as the build's stamp a digest of them all.
-# cmake -DSITE=DIR -DFILES="index.html page.js ..." -DTEMPLATE=sw.js -P stamp_worker.cmake
+# cmake -DSITE=DIR -DFILES="index.html crendox.js ..." -DTEMPLATE=sw.js -P stamp_worker.cmake
 separate_arguments(FILES UNIX_COMMAND "${FILES}")
 set(digests "")
 foreach(file ${FILES})

@@ -98,20 +98,19 @@ WindowSettings with_options(WindowSettings settings, const WindowOptions& option
     return settings;
 }
 
-// The program, or the demo, from its start in the language chosen, and again from its start each
-// time the player chooses another language with the window's key.
-int run_in_chosen_language(Platform& platform, WindowPlatform& window_platform, const DemoSwitches& demo) {
+// The demo, or the program once a person plays, from its start in the language chosen, and again
+// from its start each time the player chooses another language with the window's key.
+int run_in_chosen_language(Platform& platform, WindowPlatform& window_platform, DemoSwitches demo) {
     for (;;) {
         try {
-            return demo.playing() ? run_demo(platform, window_platform, demo.loop) : run_crendox();
+            if (demo.playing() && !demo_taken_over(platform, window_platform, demo.loop)) {
+                return 0;
+            }
+            demo = {};  // a person plays from here on, in every language they choose next
+            return run_crendox();
         } catch (const LanguageChanged& changed) {
             choose_language(changed.language);
-            // As when a person takes over from the demo: no tone sounds on, no colour tints the page.
-            platform.speaker.stop();
-            const Cell blank;
-            platform.screen.set_ink(blank.ink);
-            platform.screen.set_paper(blank.paper);
-            platform.screen.clear();
+            clear_for_a_fresh_start(platform);
         }
     }
 }
@@ -126,6 +125,8 @@ int play(RememberedSettings& remembered, const WindowSettings& settings, const D
     BackgroundAudio audio(window_platform.program_start(), audio_note,
                           settings.muted ? 0.0F : speaker_volume(settings.volume));
     window_platform.hear_through(audio, settings.volume, settings.muted);
+    audio.wait_for_opening();
+    window_platform.start_now();
     TimedSpeaker speaker(window_platform, audio);
     Platform platform{window_platform, window_platform, speaker, window_platform};
     const PlatformAttachment attachment(platform);

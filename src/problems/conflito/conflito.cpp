@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/glyphs.h"
 #include "console/language.h"
 #include "console/sound.h"
 #include "console/typewriter.h"
@@ -37,7 +38,6 @@ constexpr std::array<KindNames, kKinds> kNames{{
 [[nodiscard]] int ink_of(int kind) { return kind + 1; }
 
 constexpr std::uint8_t kLowerHalfBlock = 0xDC;
-constexpr std::uint8_t kFullBlock = 0xDB;
 constexpr int kStockRows = 3;
 constexpr int kBaseRow = 13;
 constexpr int kQueueRow = 15;
@@ -62,7 +62,7 @@ void draw_base_line() {
         const std::string_view name = stock_name(kind);
         const std::size_t gap = name.find_first_not_of(' ');
         write_run(kLowerHalfBlock, gap);
-        write_run(kFullBlock, name.size() - gap);
+        write_run(glyph::kFullBlock, name.size() - gap);
     }
     write_run(kLowerHalfBlock, 5);
     line_break();

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/glyphs.h"
 #include "console/language.h"
 #include "console/sound.h"
 #include "console/typewriter.h"
@@ -32,14 +33,6 @@ constexpr int kMostMoves = 199;
 constexpr int kFreeInk = 9;
 constexpr int kHeldInk = 2;
 constexpr int kTextInk = 7;
-
-constexpr std::uint8_t kUpperLeft = 0xDA;
-constexpr std::uint8_t kUpperRight = 0xBF;
-constexpr std::uint8_t kLowerLeft = 0xC0;
-constexpr std::uint8_t kLowerRight = 0xD9;
-constexpr std::uint8_t kHorizontal = 0xC4;
-constexpr std::uint8_t kVertical = 0xB3;
-constexpr char kFullBlock = '\xDB';
 
 constexpr std::array<std::string_view, kBoardRows> kInitialRows{"98 76", "98 76", "11355", "11244"};
 constexpr std::array<PieceRect, kPieceCount + 1> kInitialPieces{{
@@ -71,7 +64,7 @@ void write_repeated(std::uint8_t glyph, int count) {
 // The top or bottom edge of a free outline, corner to corner.
 void draw_edge(int row, const PieceRect& piece, std::uint8_t left_corner, std::uint8_t right_corner) {
     put_char_at(row, left_screen_col(piece), left_corner);
-    write_repeated(kHorizontal, screen_width(piece) - 2);
+    write_repeated(glyph::kHorizontal, screen_width(piece) - 2);
     write_char(right_corner);
 }
 
@@ -342,16 +335,17 @@ void Transporte::draw_piece(int piece) const {
         set_ink(kHeldInk);
         for (int row = top_screen_row(at); row <= bottom_screen_row(at); ++row) {
             goto_cell(row, left_screen_col(at));
-            write(std::string(static_cast<std::size_t>(screen_width(at)), kFullBlock));
+            write(std::string(static_cast<std::size_t>(screen_width(at)),
+                              static_cast<char>(glyph::kFullBlock)));
         }
     } else {
         set_ink(kFreeInk);
         for (int row = top_screen_row(at) + 1; row < bottom_screen_row(at); ++row) {
-            put_char_at(row, left_screen_col(at), kVertical);
-            put_char_at(row, right_screen_col(at), kVertical);
+            put_char_at(row, left_screen_col(at), glyph::kVertical);
+            put_char_at(row, right_screen_col(at), glyph::kVertical);
         }
-        draw_edge(top_screen_row(at), at, kUpperLeft, kUpperRight);
-        draw_edge(bottom_screen_row(at), at, kLowerLeft, kLowerRight);
+        draw_edge(top_screen_row(at), at, glyph::kUpperLeft, glyph::kUpperRight);
+        draw_edge(bottom_screen_row(at), at, glyph::kLowerLeft, glyph::kLowerRight);
     }
     set_ink(kTextInk);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace crendox {
@@ -96,6 +97,24 @@ TEST(CommandLine, HelpListsEveryOptionThenTheEpilogue) {
               "  --volume N          the speaker's loudness\n"
               "Pause mutes.\n");
     EXPECT_EQ(result.err, "");
+}
+
+// Every program lists --language by its codes, the original first, so a new catalogue shows up
+// in each one's help.
+TEST(CommandLine, TheLanguageOptionNamesEveryCodeItTakes) {
+    struct Case {
+        std::vector<std::string_view> codes;
+        std::string line;
+    };
+    const std::string_view what = "the language of every text: pt (the original Portuguese, the default)";
+    for (const Case& c : std::vector<Case>{
+             {{"pt"}, "  --language pt       " + std::string(what) + "\n"},
+             {{"pt", "en"}, "  --language pt|en    " + std::string(what) + " or en\n"},
+             {{"pt", "en", "fr"}, "  --language pt|en|fr " + std::string(what) + ", en or fr\n"},
+         }) {
+        std::optional<std::string_view> language;
+        EXPECT_EQ(help_line(language_option(language, c.codes)), c.line);
+    }
 }
 
 }  // namespace

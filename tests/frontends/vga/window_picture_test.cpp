@@ -7,16 +7,12 @@
 #include <vector>
 
 #include "frontends/vga/crt.h"
+#include "support/window_look.h"
 
 namespace crendox {
 namespace {
 
-struct Look {
-    int width;
-    int height;
-    Scaling scaling;
-    bool crt;
-};
+using support::Look;
 
 // A window's pixels in memory, drawn as the window draws them.
 struct Pixels {
@@ -49,7 +45,7 @@ TEST(WindowPicture, RectanglesDrawnAgainAfterManyChangesMatchTheWholeWindowDrawn
           Look{1600, 1100, Scaling::aspect, true}, Look{1000, 700, Scaling::aspect, true},
           Look{1440, 900, Scaling::integer, false}, Look{2200, 1250, Scaling::integer, true},
           Look{900, 500, Scaling::integer, true}}) {
-        const WindowPicture picture(look.width, look.height, look.scaling, look.crt);
+        const WindowPicture picture = support::picture_of(look);
         ScreenBuffer screen;
         Frame frame;
         FramePainter painter;
@@ -66,8 +62,7 @@ TEST(WindowPicture, RectanglesDrawnAgainAfterManyChangesMatchTheWholeWindowDrawn
         }
         Pixels afresh(look.width, look.height);
         picture.draw(frame, {0, 0, look.width, look.height}, afresh.target());
-        EXPECT_EQ(window.values, afresh.values)
-            << look.width << " x " << look.height << (look.crt ? ", CRT" : "");
+        EXPECT_EQ(window.values, afresh.values) << look;
     }
 }
 
@@ -106,8 +101,8 @@ TEST(WindowPicture, AChangedCellCoversItsOwnPlaceAndOnlyTheNeighbouringPixelsItB
     for (const Case& c : {Case{{1440, 800, Scaling::integer, false}, {180, 160, 18, 32}},
                           Case{{1440, 800, Scaling::integer, true}, {178, 158, 22, 34}},
                           Case{{1280, 960, Scaling::aspect, false}, {160, 192, 16, 39}}}) {
-        const WindowPicture picture(c.look.width, c.look.height, c.look.scaling, c.look.crt);
-        EXPECT_EQ(picture.covering(cell), c.covered) << c.look.width << (c.look.crt ? " CRT" : "");
+        const WindowPicture picture = support::picture_of(c.look);
+        EXPECT_EQ(picture.covering(cell), c.covered) << c.look;
     }
 }
 

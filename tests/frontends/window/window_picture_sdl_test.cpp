@@ -10,16 +10,12 @@
 
 #include "frontends/vga/crt.h"
 #include "frontends/vga/window_picture.h"
+#include "support/window_look.h"
 
 namespace crendox {
 namespace {
 
-struct Look {
-    int width;
-    int height;
-    Scaling scaling;
-    bool crt;
-};
+using support::Look;
 
 // A frame of dots in every colour, where any error of the filter's weights shows.
 Frame speckled() {
@@ -90,11 +86,10 @@ TEST(WindowPicture, IsThePictureSdlsSoftwareRendererDrew) {
           Look{1600, 1100, Scaling::aspect, false}, Look{1600, 1100, Scaling::aspect, true},
           Look{1000, 700, Scaling::aspect, true}, Look{640, 480, Scaling::aspect, false},
           Look{1440, 900, Scaling::integer, true}, Look{2200, 1250, Scaling::integer, false}}) {
-        const WindowPicture picture(look.width, look.height, look.scaling, look.crt);
+        const WindowPicture picture = support::picture_of(look);
         std::vector<std::uint32_t> ours(static_cast<std::size_t>(look.width) * look.height);
         picture.draw(frame, {0, 0, look.width, look.height}, {ours.data(), look.width * 4, 16, 8, 0, 0});
-        EXPECT_EQ(ours, drawn_by_sdl(frame, look))
-            << look.width << " x " << look.height << (look.crt ? ", CRT" : "");
+        EXPECT_EQ(ours, drawn_by_sdl(frame, look)) << look;
     }
 }
 

@@ -259,6 +259,12 @@ protected:
     // Types `keys` and waits until the window shows the screen the program shows after them, in
     // the active language, from its start.
     void reach_screen_after(std::string_view keys, bool crt = false) {
+        x_->type(keys);
+        see_screen_after(keys, crt);
+    }
+
+    // Waits until the window shows the screen the program shows after `keys`, whoever types them.
+    void see_screen_after(std::string_view keys, bool crt = false) {
         ScriptedPlatform expected_run(keys);
         run_scripted(expected_run);
         Frame expected = render_screen(expected_run.buffer(), CursorState{false});
@@ -269,7 +275,6 @@ protected:
                 std::copy_n(&picture.at(0, y), kFrameWidth, &expected.at(0, y));
             }
         }
-        x_->type(keys);
         long unlike = -1;
         for (const auto give_up = Clock::now() + kMenuTimeout; Clock::now() < give_up;) {
             unlike = pixels_unlike(x_->pixels(kFrameWidth, kFrameHeight), expected, expected_run.buffer());
@@ -394,6 +399,35 @@ TEST_F(WindowToldItsLanguage, SpeaksItForTheRunAndKeepsTheRememberedOne) {
     x_->type("0");
     EXPECT_EQ(program_->wait_for_exit(kExitTimeout), 0);
     EXPECT_EQ(file_text(settings_home().file()), kKept);
+}
+
+// The window playing its demo, with nothing remembered.
+class WindowDemo : public WindowRun {
+protected:
+    void TearDown() override {
+        std::filesystem::remove(settings_home().file());
+        choose_language(kOriginalLanguage);
+        WindowRun::TearDown();
+    }
+    [[nodiscard]] std::vector<std::string> arguments() const override {
+        return {"--integer-scale", "--demo"};
+    }
+};
+
+// The window's language key starts again what was playing: the demo while it plays, and once a
+// person has taken over, the program for them at its opening page.
+TEST_F(WindowDemo, TheLanguageKeyStartsAgainTheDemoOrThePersonsProgram) {
+    x_->press_key_with_alt("l");
+    ASSERT_TRUE(choose_language("en"));
+    see_screen_after("YY");
+    x_->type("x");
+    see_screen_after("");
+    x_->press_key_with_alt("l");
+    choose_language(kOriginalLanguage);
+    see_screen_after("");
+    reach_the_menu();
+    x_->type("0");
+    EXPECT_EQ(program_->wait_for_exit(kExitTimeout), 0);
 }
 
 struct FailureCase {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "console/sound.h"
 #include "support/language_checks.h"
 #include "support/screen_checks.h"
+#include "support/tune_checks.h"
 #include "testing/scripted_platform.h"
 
 namespace crendox {
@@ -144,21 +146,14 @@ TEST(Conflito, ACompleteQueueWinsWithTheVictoryTuneAndReturns) {
     EXPECT_EQ(platform.row(19), "");
     EXPECT_EQ(shown_stock(platform), (std::array<int, kKinds>{0, 0, 0, 0}));
 
-    ScriptedPlatform reference;
-    reference.attach();
-    victory_tune();
-    const auto& tune = reference.speaker_log();
     const auto& log = platform.speaker_log();
-    ASSERT_GE(log.size(), tune.size() + 2);
-    const std::size_t start = log.size() - 2 - tune.size();
-    const std::int64_t offset = log[start].time_ms - tune.front().time_ms;
-    for (std::size_t i = 0; i < tune.size(); ++i) {
-        ASSERT_EQ(log[start + i], (SpeakerEvent{tune[i].time_ms + offset, tune[i].hz})) << i;
-    }
+    const std::optional<std::size_t> tune_start = support::victory_tune_start(log, 2);
+    ASSERT_TRUE(tune_start);
+    const std::size_t start = *tune_start;
     // The tune follows the click of the twelfth key; the prompt beep for the last key follows the tune.
     EXPECT_EQ(log[start - 1].hz, 0);
     EXPECT_EQ(log[start - 1].time_ms, log[start].time_ms);
-    EXPECT_EQ(log[log.size() - 2], (SpeakerEvent{tune.back().time_ms + offset, 400}));
+    EXPECT_EQ(log[log.size() - 2], (SpeakerEvent{log[start].time_ms + 4346, 400}));
 }
 
 struct ConflictCase {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <queue>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "problems/divisao/divisao.h"
 #include "shell/program.h"
 #include "support/screen_checks.h"
+#include "support/tune_checks.h"
 #include "testing/key_scripts.h"
 #include "testing/playthrough.h"
 
@@ -41,15 +43,7 @@ std::string solution_with_wasted_moves(int wasted) {
 
 std::string counter_row(int moves) { return "movimento  actual : " + std::to_string(moves); }
 
-std::vector<SpeakerEvent> victory_tune_alone() {
-    ScriptedPlatform platform;
-    platform.attach();
-    victory_tune();
-    return platform.speaker_log();
-}
-
 TEST(DivisaoAttempt, SevenMoveSolutionWinsWithTheVictoryTuneAndReturns) {
-    const std::vector<SpeakerEvent> tune = victory_tune_alone();
     ScriptedPlatform platform(kDivisaoSolution.substr(0, kDivisaoSolution.size() - 1));
     ASSERT_FALSE(play_until_keys_run_out(platform));
     EXPECT_EQ(platform.row(15), kSuccess);
@@ -58,12 +52,9 @@ TEST(DivisaoAttempt, SevenMoveSolutionWinsWithTheVictoryTuneAndReturns) {
 
     // The tune, then the prompt beep of the last key.
     const auto& log = platform.speaker_log();
-    ASSERT_GT(log.size(), tune.size() + 2);
-    const std::size_t tune_start = log.size() - 2 - tune.size();
-    const std::int64_t start_ms = log[tune_start].time_ms;
-    for (std::size_t i = 0; i < tune.size(); ++i) {
-        ASSERT_EQ(log[tune_start + i], (SpeakerEvent{start_ms + tune[i].time_ms, tune[i].hz})) << i;
-    }
+    const std::optional<std::size_t> tune_start = support::victory_tune_start(log, 2);
+    ASSERT_TRUE(tune_start);
+    const std::int64_t start_ms = log[*tune_start].time_ms;
     EXPECT_EQ(log[log.size() - 2], (SpeakerEvent{start_ms + 4346, 400}));
 
     ScriptedPlatform solved(kDivisaoSolution);

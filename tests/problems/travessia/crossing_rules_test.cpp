@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "problems/travessia/travessia.h"
 #include "shell/program.h"
 #include "support/screen_checks.h"
+#include "support/tune_checks.h"
 #include "testing/playthrough.h"
 
 namespace crendox {
@@ -33,13 +35,6 @@ std::string right_labels_on_row_19(const ScriptedPlatform& platform) {
     return platform.row(19).substr(61, 18);
 }
 
-std::vector<SpeakerEvent> victory_tune_alone() {
-    ScriptedPlatform platform;
-    platform.attach();
-    victory_tune();
-    return platform.speaker_log();
-}
-
 TEST(TravessiaAttempt, BoatCrossesEmptyToTheAnimalsAtOnceAndAsksWhatToLoad) {
     ScriptedPlatform at_page;
     ASSERT_FALSE(play_until_keys_run_out(at_page));
@@ -54,7 +49,6 @@ TEST(TravessiaAttempt, BoatCrossesEmptyToTheAnimalsAtOnceAndAsksWhatToLoad) {
 }
 
 TEST(TravessiaAttempt, ShortestSolutionSucceedsWithTheVictoryTuneThenSailsBackAndReturns) {
-    const std::vector<SpeakerEvent> tune = victory_tune_alone();
     const std::string_view before_last_key = kTravessiaSolution.substr(0, kTravessiaSolution.size() - 1);
     ScriptedPlatform platform(before_last_key);
     ASSERT_FALSE(play_until_keys_run_out(platform));
@@ -64,12 +58,9 @@ TEST(TravessiaAttempt, ShortestSolutionSucceedsWithTheVictoryTuneThenSailsBackAn
 
     // The tune, then the prompt beep of the key that ends the message.
     const auto& log = platform.speaker_log();
-    ASSERT_GT(log.size(), tune.size() + 2);
-    const std::size_t tune_start = log.size() - 2 - tune.size();
-    const std::int64_t start_ms = log[tune_start].time_ms;
-    for (std::size_t i = 0; i < tune.size(); ++i) {
-        ASSERT_EQ(log[tune_start + i], (SpeakerEvent{start_ms + tune[i].time_ms, tune[i].hz})) << i;
-    }
+    const std::optional<std::size_t> tune_start = support::victory_tune_start(log, 2);
+    ASSERT_TRUE(tune_start);
+    const std::int64_t start_ms = log[*tune_start].time_ms;
     EXPECT_EQ(log[log.size() - 2], (SpeakerEvent{start_ms + 4346, 400}));
     EXPECT_EQ(log.back(), (SpeakerEvent{start_ms + 4446, 0}));
 

@@ -339,10 +339,15 @@ const crendoxPage = (() => {
         }
     }
 
+    // The first frame is drawn as soon as the program waits, not at the next animation frame.
     function requestDraw() {
         if (!drawPending) {
             drawPending = true;
-            requestAnimationFrame(draw);
+            if (firstFrameMs === null) {
+                queueMicrotask(draw);
+            } else {
+                requestAnimationFrame(draw);
+            }
         }
     }
 
@@ -916,6 +921,10 @@ var Module = {
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     onAbort: crendoxStopped,
+    // The page starts main itself: the runtime would end main's first run, when the program first
+    // waits, by throwing its exit status, a throw that costs the first frame some 10 ms on a phone.
+    noInitialRun: true,
+    onRuntimeInitialized: () => Module._main(0, 0),
     // The runtime's imports given to the code compiled since the page began.
     instantiateWasm(imports, started) {
         crendoxCode.then((code) => WebAssembly.instantiate(code, imports).then((instance) => started(instance, code)))
