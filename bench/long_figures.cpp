@@ -29,6 +29,14 @@ constexpr auto kLastSoundHeard = std::chrono::milliseconds(3000);
 // (the terminal writes it word by word, so not with the rest of its line).
 constexpr std::string_view kRoundStart = "Este";
 
+// Nobody at the showcase: the demo plays to its end.
+class Nobody final : public Keyboard, public PersonKeys {
+public:
+    bool key_typed() override { return false; }
+    void forget_keys() override {}
+    std::uint8_t read_byte() override { throw ScriptExhausted(); }
+};
+
 double minutes_between(std::int64_t from_ns, std::int64_t to_ns) {
     return static_cast<double>(to_ns - from_ns) / kNsPerMinute;
 }
@@ -77,13 +85,6 @@ void stop(pid_t pid) {
     kill(pid, SIGTERM);
     wait_for_exit(pid);
 }
-
-// A person who never types, so that the demo plays to its end.
-class Nobody final : public PersonKeys {
-public:
-    bool key_typed() override { return false; }
-    void forget_keys() override {}
-};
 
 double ms_of_samples(std::size_t samples) {
     return static_cast<double>(samples) * 1000.0 / SinkMonitor::kRate;
@@ -153,33 +154,18 @@ std::vector<SoakRun::Round> rounds_of(const std::vector<MeantSound>& meant,
 
 }  // namespace
 
-std::vector<MeantSound> one_round_as_meant() {
+std::vector<MeantSound> one_round_as_meant(const DemoScript& script) {
     constexpr std::int64_t kQuietAfterMs = 1000;
-    ScriptedPlatform platform;
-    std::optional<std::int64_t> round_start;
-    platform.on_block([&] {
-        const std::vector<std::string> rows = platform.rows();
-        if (!round_start && std::any_of(rows.begin(), rows.end(), [](const std::string& row) {
-                return row.find(kRoundStart) != std::string::npos;
-            })) {
-            round_start = platform.now_ms();
-        }
-    });
-    Nobody nobody;
-    {
-        const PlatformAttachment attachment(platform.platform());
-        (void)run_demo(platform.platform(), nobody, false);
-    }
-    const std::vector<SpeakerEvent>& log = platform.speaker_log();
+    const std::vector<SpeakerEvent>& log = script.log;
+    const std::int64_t end_ms = log.empty() ? 0 : log.back().time_ms + kQuietAfterMs;
     SoundFinder finder;
-    for (const float sample :
-         render_speaker_log(log, SinkMonitor::kRate, platform.now_ms() + kQuietAfterMs)) {
+    for (const float sample : render_speaker_log(log, SinkMonitor::kRate, end_ms)) {
         finder.hear(sample);
     }
     std::vector<MeantSound> meant;
     for (const SoundFinder::Stretch& sound : finder.ended()) {
         const double at_ms = ms_of_samples(sound.first);
-        meant.push_back({at_ms - static_cast<double>(round_start.value_or(0)),
+        meant.push_back({at_ms - static_cast<double>(script.first_word_ms),
                          ms_of_samples(sound.last + 1 - sound.first), sound.gaps, tone_at(log, at_ms)});
     }
     return meant;
@@ -310,17 +296,67 @@ double trend_ms_per_minute(const std::vector<KeyClick>& clicks) {
     return variance > 0 ? covariance / variance : 0;
 }
 
-std::vector<PictureToSound> picture_to_sound(const std::vector<HeardSound>& sounds,
-                                             const std::vector<std::int64_t>& read_times,
+DemoScript script_the_demo() {
+    constexpr std::int64_t kQuietMs = 5;
+    ScriptedPlatform platform;
+    Nobody nobody;
+    Platform own{platform, nobody, platform, platform};
+    DemoScript script{{}, -1, {}};
+    platform.on_block([&] {
+        const std::vector<std::string> rows = platform.rows();
+        const bool shown = std::any_of(rows.begin(), rows.end(), [](const std::string& row) {
+            return row.find(kRoundStart) != std::string::npos;
+        });
+        if (script.first_word_ms < 0 && shown) {
+            script.first_word_ms = platform.now_ms();
+        }
+    });
+    {
+        const PlatformAttachment attachment(own);
+        sound_on = true;
+        (void)run_demo(own, nobody, false);
+    }
+    std::int64_t quiet_since = -kQuietMs;
+    bool sounding = false;
+    for (const SpeakerEvent& event : platform.speaker_log()) {
+        if (event.hz != 0 && !sounding && event.time_ms - quiet_since >= kQuietMs) {
+            script.sound_ms.push_back(event.time_ms);
+        }
+        if (event.hz == 0 && sounding) {
+            quiet_since = event.time_ms;
+        }
+        sounding = event.hz != 0;
+    }
+    script.log = platform.speaker_log();
+    return script;
+}
+
+std::vector<PictureToSound> picture_to_sound(const std::vector<HeardSound>& sounds, const DemoScript& script,
+                                             const std::vector<std::int64_t>& round_starts,
                                              std::int64_t started_ns) {
-    // Shorter than the demo's pause before a key, whose click follows no frame.
+    std::vector<std::int64_t> zeros;  // the terminal's time of each round's program time 0
+    zeros.reserve(round_starts.size());
+    for (const std::int64_t start : round_starts) {
+        zeros.push_back(start - script.first_word_ms * 1'000'000);
+    }
+    // A sound heard with no moment in the quarter second before it is a piece of a longer one.
     constexpr std::int64_t kLongestNs = 250'000'000;
     std::vector<PictureToSound> offsets;
     for (const HeardSound& sound : sounds) {
-        const auto after = std::lower_bound(read_times.begin(), read_times.end(), sound.start_ns);
-        if (after != read_times.begin() && sound.start_ns - *(after - 1) <= kLongestNs) {
+        const auto round = std::upper_bound(zeros.begin(), zeros.end(), sound.start_ns);
+        if (round == zeros.begin()) {
+            continue;
+        }
+        // The sound is of the last moment before it, as none is heard ahead of its moment.
+        const std::int64_t since_zero_ms = (sound.start_ns - *(round - 1)) / 1'000'000;
+        const auto moment = std::upper_bound(script.sound_ms.begin(), script.sound_ms.end(), since_zero_ms);
+        if (moment == script.sound_ms.begin()) {
+            continue;
+        }
+        const std::int64_t moment_ns = *(round - 1) + *(moment - 1) * 1'000'000;
+        if (sound.start_ns - moment_ns <= kLongestNs) {
             offsets.push_back({static_cast<double>(sound.start_ns - started_ns) / 1e9,
-                               static_cast<double>(sound.start_ns - *(after - 1)) / kNsPerMs});
+                               static_cast<double>(sound.start_ns - moment_ns) / kNsPerMs});
         }
     }
     return offsets;
@@ -337,10 +373,15 @@ DemoRun play_the_demo(const std::string& binary, const std::vector<std::string>&
     const std::int64_t ended = monotonic_ns();
     std::this_thread::sleep_for(kLastSoundHeard);
     const std::vector<HeardSound> sounds = monitor.sounds_after(crendox.started_ns);
-    return {picture_to_sound(sounds, output.read_times(), crendox.started_ns),
-            static_cast<int>(sounds.size()),
-            static_cast<double>(ended - crendox.started_ns) / 1e9,
-            {}};
+    const std::vector<std::size_t> first_word = output.places_of(kRoundStart);
+    if (first_word.empty()) {
+        return {{}, 0, 0, "the demo's first page was not seen"};
+    }
+    return {
+        picture_to_sound(sounds, script_the_demo(), {output.time_of(first_word.front())}, crendox.started_ns),
+        static_cast<int>(sounds.size()),
+        static_cast<double>(ended - crendox.started_ns) / 1e9,
+        {}};
 }
 
 SoakRun soak_the_demo(const std::string& binary, const std::vector<std::string>& environment,
@@ -360,12 +401,13 @@ SoakRun soak_the_demo(const std::string& binary, const std::vector<std::string>&
     stop(crendox.pid);
     std::this_thread::sleep_for(kLastSoundHeard);
     const std::vector<HeardSound> sounds = monitor.sounds_after(crendox.started_ns);
-    soak.offsets = picture_to_sound(sounds, output.read_times(), crendox.started_ns);
     std::vector<std::int64_t> starts;
     for (const std::size_t place : output.places_of(kRoundStart)) {
         starts.push_back(output.time_of(place));
     }
-    const std::vector<MeantSound> meant = one_round_as_meant();
+    const DemoScript script = script_the_demo();
+    soak.offsets = picture_to_sound(sounds, script, starts, crendox.started_ns);
+    const std::vector<MeantSound> meant = one_round_as_meant(script);
     soak.meant = static_cast<int>(meant.size());
     soak.rounds = rounds_of(meant, sounds, starts, crendox.started_ns);
     return soak;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/speaker_event.h"
 #include "proc_figures.h"
 #include "program_figures.h"
 #include "sound_server.h"
@@ -34,16 +35,27 @@ struct LongClicks {
 // The least-squares slope of the delays against their minutes: ms per minute.
 [[nodiscard]] double trend_ms_per_minute(const std::vector<KeyClick>& clicks);
 
-// Each sound's onset at the monitor against the terminal output read just before it: a frame is
-// drawn, then the sound stamped for its moment is heard. A sound with nothing drawn in the quarter
-// second before it, such as the click of a key that draws nothing, belongs to no frame and is left
-// out.
+// The demo's round as the program plays it on the scripted platform, where its time is exact: the
+// program time of each sound (a tone after 5 ms of silence), and of the first frame that shows the
+// opening page's first word, which places the round on the terminal's clock; and its speaker log.
+struct DemoScript {
+    std::vector<std::int64_t> sound_ms;
+    std::int64_t first_word_ms = 0;
+    std::vector<SpeakerEvent> log;
+};
+[[nodiscard]] DemoScript script_the_demo();
+
+// Each sound's onset at the monitor against its moment, where its frame reaches the terminal: the
+// moment's program time from the round's script, on the terminal's clock from the moment the
+// round's first word reached it (`round_starts`, one a round). A sound with no moment in the
+// quarter second before it, a piece of a longer sound, is left out.
 struct PictureToSound {
     double seconds = 0;  // into the run
     double offset_ms = 0;
 };
 [[nodiscard]] std::vector<PictureToSound> picture_to_sound(const std::vector<HeardSound>& sounds,
-                                                           const std::vector<std::int64_t>& read_times,
+                                                           const DemoScript& script,
+                                                           const std::vector<std::int64_t>& round_starts,
                                                            std::int64_t started_ns);
 
 // The whole demo, once, in a pseudo-terminal.
@@ -57,16 +69,15 @@ struct DemoRun {
                                     SinkMonitor& monitor);
 
 // One sound of a round of the demo as the program makes it, found in its own speaker events
-// rendered as samples, as the monitor finds the heard ones: its start from the round's first
-// page, its length, the gaps inside it (a rest inside a tune) and its first tone.
+// rendered as samples, as the monitor finds the heard ones: its start from the first word's frame,
+// its length, the gaps inside it (a rest inside a tune) and its first tone.
 struct MeantSound {
     double at_ms = 0;
     double length_ms = 0;
     int gaps = 0;
     int hz = 0;
 };
-// The demo played once on the scripted platform.
-[[nodiscard]] std::vector<MeantSound> one_round_as_meant();
+[[nodiscard]] std::vector<MeantSound> one_round_as_meant(const DemoScript& script);
 
 // A round's heard sounds against the meant ones, each meant sound matched with the heard one
 // nearest its moment, the round's start taken from the heard sounds themselves so that the

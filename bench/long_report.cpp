@@ -185,21 +185,23 @@ void measure_server(ServerRows& rows, const Options& options) {
                                     options.binary, {server.environment(), "SS ", kSettleMs}, monitor, gaps),
                                 rows);
             });
-    measure("crendox --demo, each sound's onset at the monitor against the terminal output just before it:",
-            {&rows.demo}, [&] {
-                const DemoRun demo = play_the_demo(options.binary, server.environment(), monitor);
-                if (!demo.why_not.empty()) {
-                    throw std::runtime_error(demo.why_not);
-                }
-                note_offsets(demo.offsets, 30);
-                const std::vector<double> offsets = offsets_ms(demo.offsets);
-                const auto over = std::count_if(offsets.begin(), offsets.end(),
-                                                [](double offset) { return offset > 20.0; });
-                rows.demo.measured = format(
-                    "worst %.2f ms (median %.2f, %td over 20 ms; %zu of %d sounds, %.0f s)",
-                    worst_of(offsets), median_of(offsets), over, offsets.size(), demo.sounds, demo.seconds);
-                rows.demo.verdict = verdict_of(worst_of(offsets) <= 20.0);
-            });
+    measure(
+        "crendox --demo, each sound's onset at the monitor against its moment, as its frame reaches the "
+        "terminal:",
+        {&rows.demo}, [&] {
+            const DemoRun demo = play_the_demo(options.binary, server.environment(), monitor);
+            if (!demo.why_not.empty()) {
+                throw std::runtime_error(demo.why_not);
+            }
+            note_offsets(demo.offsets, 30);
+            const std::vector<double> offsets = offsets_ms(demo.offsets);
+            const auto over =
+                std::count_if(offsets.begin(), offsets.end(), [](double offset) { return offset > 20.0; });
+            rows.demo.measured = format(
+                "worst %.2f ms (median %.2f, %td over 20 ms; %zu of %d sounds, %.0f s)", worst_of(offsets),
+                median_of(offsets), over, offsets.size(), demo.sounds, demo.seconds);
+            rows.demo.verdict = verdict_of(worst_of(offsets) <= 20.0);
+        });
 }
 
 // A sound the program makes that was not heard whole.
@@ -307,8 +309,10 @@ int run(const Options& options) {
         "A click is timed from the key to its first sample read back from the sink's monitor (parec, 1 ms of "
         "latency asked), so the figure includes the recording's own delay; a sound ends where 5 ms of quiet "
         "follow, and a quiet quarter millisecond inside it breaks it in pieces. Picture to sound: each sound "
-        "after 5 ms of quiet against the last terminal output read before it, sounds with nothing drawn in "
-        "the quarter second before them left out.");
+        "after 5 ms of quiet against its moment, the program time of the last sound due before it in the "
+        "demo "
+        "as the scripted platform plays it, placed on the terminal's clock by the moment the opening page's "
+        "first word reached the terminal (a frame reaches it a fraction of a millisecond after its moment).");
     report.print(rows);
     return 0;
 }

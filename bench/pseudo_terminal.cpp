@@ -214,16 +214,6 @@ std::size_t TerminalOutput::size() {
     return text_.size();
 }
 
-std::vector<std::int64_t> TerminalOutput::read_times() {
-    const std::lock_guard lock(mutex_);
-    std::vector<std::int64_t> times;
-    times.reserve(chunks_.size());
-    for (const Chunk& chunk : chunks_) {
-        times.push_back(chunk.read_ns);
-    }
-    return times;
-}
-
 std::vector<std::size_t> TerminalOutput::places_of(std::string_view text) {
     const std::lock_guard lock(mutex_);
     std::vector<std::size_t> places;

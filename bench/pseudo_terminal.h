@@ -61,8 +61,6 @@ public:
     // The time at which the byte at `offset` was read.
     [[nodiscard]] std::int64_t time_of(std::size_t offset);
     [[nodiscard]] std::size_t size();
-    // The time of every read so far, in order.
-    [[nodiscard]] std::vector<std::int64_t> read_times();
     // Where each `text` written so far begins.
     [[nodiscard]] std::vector<std::size_t> places_of(std::string_view text);
 

@@ -291,17 +291,17 @@ void measure_menu(MenuRows& rows) {
 
 // The rows of one front end on the bench's own sound server.
 struct ServerRows {
-    // The memory goal is of the resident set, or with `proportional` of the proportional set
-    // (a shared library counted once across the processes that map it).
-    // A front end that blinks a cursor wakes for it alone: `blinks` allows 8 wake-ups a second
+    // The memory goal is of the resident set, or with `by_proportional_set` of the proportional
+    // set (a shared library counted once across the processes that map it).
+    // A front end that blinks a cursor wakes for it alone: `with_blink` allows 8 wake-ups a second
     // of its main thread and none of the others, where otherwise 1 a second of all is allowed.
     ServerRows(const std::string& front_end, int memory_goal_mb, bool goal_with_sound,
-               bool proportional = false, bool blinks = false)
+               bool by_proportional_set = false, bool with_blink = false)
         : name(front_end),
           memory_goal_kb(memory_goal_mb * 1024LL),
           memory_goal_on_kb(goal_with_sound ? std::optional(memory_goal_kb) : std::nullopt),
-          proportional(proportional),
-          blinks(blinks),
+          proportional(by_proportional_set),
+          blinks(with_blink),
           cpu_on{at("sound on: CPU at the menu after the silence, 10 s"), "at most 0.1 % of a core"},
           cpu_off{at("sound off: CPU at the menu, 10 s"), "at most 0.1 % of a core"},
           wakeups_on{at("sound on: wake-ups of all its threads meanwhile"), wakeups_goal()},

@@ -111,6 +111,12 @@ void BackgroundAudio::play(const SpeakerEvent& event) {
     }
 }
 
+void BackgroundAudio::wait_for_opening() {
+    std::unique_lock lock(mutex_);
+    opening_ended_.wait_for(lock, kLongestOpeningWait,
+                            [this] { return opened_.load(std::memory_order_relaxed); });
+}
+
 void BackgroundAudio::switch_off() {
     if (!opened_.load(std::memory_order_acquire)) {
         const std::lock_guard lock(mutex_);
@@ -154,6 +160,7 @@ void BackgroundAudio::open_and_keep() {
         early_.clear();
         opened_.store(true, std::memory_order_release);
     }
+    opening_ended_.notify_all();
     if (card_ == nullptr) {
         release(false);
         malloc_trim(0);

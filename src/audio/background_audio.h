@@ -42,8 +42,13 @@ public:
     void switch_off() override;
     // The loudness from 0 to 1, now and for the output once it opens.
     void set_volume(float volume);
+    // Until the opening has ended, for at most kLongestOpeningWait: so that a program can hold its
+    // first sound back until it can be heard at its moment (a sound server takes some milliseconds).
+    void wait_for_opening();
 
 private:
+    // Long enough for a sound server, short enough to go unnoticed at the start if none answers.
+    static constexpr std::chrono::milliseconds kLongestOpeningWait{250};
     // More than the program plays in the time any audio system takes to open.
     static constexpr std::size_t kMostEarlyEvents = 4096;
 
@@ -66,6 +71,7 @@ private:
     bool released_ = false;
     bool keeper_lingers_ = false;
     std::condition_variable let_go_;
+    std::condition_variable opening_ended_;
     std::vector<SpeakerEvent> early_;
     bool switched_off_early_ = false;
     float volume_;

@@ -15,12 +15,7 @@ void DeviceTimeline::restart() {
 
 void DeviceTimeline::observe(std::int64_t now_ns, std::int64_t first_sample, Speaker speaker) {
     const std::int64_t origin = now_ns - ns_in_samples(first_sample, sample_rate_);
-    if (count_ == 0) {
-        started_ns_ = now_ns;
-        first_origin_ns_ = origin;
-        origin_ns_ = origin - start_ahead_ns_;
-        late_ = {};
-    }
+    follow_start(now_ns, first_sample, origin, speaker);
     remember(now_ns, origin);
     if (const std::optional<std::int64_t> behind = fallen_behind(now_ns, origin)) {
         // What was rendered is heard that much later already: every sound goes on from there.
@@ -42,10 +37,42 @@ void DeviceTimeline::observe(std::int64_t now_ns, std::int64_t first_sample, Spe
         }
     }
     last_ns_ = std::max(last_ns_, now_ns);
+    last_first_sample_ = first_sample;
     if (!settled_ && now_ns - started_ns_ >= kSettleNs) {
         settled_ = true;
-        const std::int64_t ahead = first_origin_ns_ - origin_ns_;
+        const std::int64_t ahead = burst_origin_ns_ - origin_ns_;
         start_ahead_ns_ = ahead < kStillNs ? 0 : std::min(ahead, kMostStartAheadNs);
+    }
+}
+
+// The first callback's map expects the start burst to reach as far ahead as the last one did; the
+// first callback to come a buffer after the one before ends the burst, and then, if no sound has
+// begun, the map is taken from the burst's earliest callback, which even a device with none has.
+void DeviceTimeline::follow_start(std::int64_t now_ns, std::int64_t first_sample, std::int64_t origin,
+                                  Speaker speaker) {
+    if (count_ == 0) {
+        started_ns_ = now_ns;
+        first_origin_ns_ = origin;
+        burst_origin_ns_ = origin;
+        bursting_ = true;
+        origin_ns_ = origin - burst_ahead_ns_ - start_ahead_ns_;
+        late_ = {};
+        return;
+    }
+    if (!bursting_) {
+        return;
+    }
+    // One asked before half of the last one's samples could have played is part of the burst.
+    if (2 * (now_ns - last_ns_) < ns_in_samples(first_sample - last_first_sample_, sample_rate_)) {
+        burst_origin_ns_ = std::min(burst_origin_ns_, origin);
+        return;
+    }
+    bursting_ = false;
+    if (burst_origin_ns_ < first_origin_ns_) {
+        burst_ahead_ns_ = std::min(first_origin_ns_ - burst_origin_ns_, kMostStartAheadNs);
+    }
+    if (speaker != Speaker::sounding) {
+        origin_ns_ = burst_origin_ns_ - start_ahead_ns_;
     }
 }
 
@@ -77,10 +104,10 @@ std::optional<std::int64_t> DeviceTimeline::fallen_behind(std::int64_t now_ns, s
         return std::nullopt;
     }
     if (!late_) {
-        late_ = LateRun{now_ns, late};
+        late_ = LateRun{now_ns, late, 0};
     }
     late_->least_ns = std::min(late_->least_ns, late);
-    if (now_ns - late_->since_ns < kStepSpanNs) {
+    if (++late_->callbacks < kStepCallbacks || now_ns - late_->since_ns < kStepSpanNs) {
         return std::nullopt;
     }
     const std::int64_t behind = late_->least_ns;

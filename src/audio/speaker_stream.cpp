@@ -55,10 +55,10 @@ void SpeakerStream::discard_waiting() {
 void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
     filling_.store(true);
     const bool taking = !held_.load();
-    first_callback_ = new_device_.exchange(false);
-    if (first_callback_) {
+    if (new_device_.exchange(false)) {
         timeline_->restart();
         slip_ = 0;
+        first_buffer_end_ = synth_.position() + static_cast<std::int64_t>(out.size());
     }
     if (!queue_.empty()) {
         quiet_.store(false, std::memory_order_release);
@@ -102,14 +102,16 @@ void SpeakerStream::fill(std::span<float> out, std::int64_t now_ns) {
 // Where the synthesiser must be told of an event for it to be heard at its place. An event that
 // comes too late is heard a latency after it came, as if it had been played then, and every
 // later one just as late, so that none is squeezed against another; one that finds what was
-// rendered just past its place, or that waited for a device slower to open than the latency, is
-// heard at once.
+// rendered just past its place is heard at once, and so is one whose place came before the end of
+// a fresh device's first buffer: it waited for a device slower to open than the latency, or the
+// first callback rendered its place before the device could tell where it stood.
 std::int64_t SpeakerStream::start_of(const SpeakerEvent& event, std::int64_t now_ns) {
     const std::int64_t place = timeline_->sample_for(event.time_ms) - synth_.delay();
     const std::int64_t behind = synth_.position() - (place + slip_);
     if (behind > 0) {
+        const bool at_the_start = place + slip_ < first_buffer_end_;
         const std::int64_t now_place = timeline_->sample_for_ns(now_ns) - synth_.delay();
-        slip_ = first_callback_ || behind <= samples_in_ns(kJustBehindNs, synth_.sample_rate())
+        slip_ = at_the_start || behind <= samples_in_ns(kJustBehindNs, synth_.sample_rate())
                     ? synth_.position() - place
                     : std::max(now_place, synth_.position()) - place;
     }

@@ -103,7 +103,8 @@ private:
     SpeakerSynth synth_;
     // How far behind their places late events are being sounded, so that they keep their spacing.
     std::int64_t slip_ = 0;
-    bool first_callback_ = false;  // of a device opened afresh, the one under way
+    // Where a fresh device's first buffer ends.
+    std::int64_t first_buffer_end_ = 0;
     std::atomic<bool> quiet_{true};
     std::atomic<std::int64_t> last_busy_ns_{0};
     // The keeper holds the events back while it closes; `filling_` tells it a callback is under way.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "audio/speaker_stream.h"
@@ -20,12 +21,13 @@ constexpr std::int64_t kHourMs = 3'600'000;
 constexpr std::int64_t kClickSamples = 10 * kRate / 1000;
 
 // A device behind a sound server, as the stream meets one: opened, it asks for buffers one after
-// the other until its own buffer is full, and starts playing; from then on it asks for the next
+// the other until its own buffer is full, and starts playing, or now and then it plays at once
+// as it does once under way, with no burst at all; from then on it asks for the next
 // buffer once there is room for it, a little late by the jitter of the threads between, on a
 // clock a little fast or slow against the program's. Every 2 s of playing, after a callback 3 ms
 // late, it asks for the next one at once, as a server does: that one comes early. Now and then
 // the thread that feeds it is held up longer than its buffer lasts, and it plays silence until
-// the next buffer comes.
+// the next buffer comes: for long, or for a moment shorter than the late callbacks it can bear.
 class ServerLikeDevice {
 public:
     static constexpr std::int64_t kBufferFrames = std::int64_t{4} * kFrames;
@@ -33,17 +35,20 @@ public:
     static constexpr std::int64_t kMostJitterNs = 1'500'000;
     static constexpr std::int64_t kHoldUpNs = 40'000'000;
     static constexpr std::int64_t kHoldUpEveryMs = 9 * 60'000 + 17'000;
+    static constexpr std::int64_t kRunsShortNs = 2'500'000;
+    static constexpr std::int64_t kShortHoldUpEveryMs = 4 * 60'000 + 3'000;
     static constexpr int kOneMoreEvery = 375;  // buffers
     static constexpr std::int64_t kOneLateNs = 3'000'000;
     static constexpr std::int64_t kFramesNs = std::int64_t{kFrames} * 1'000'000'000 / kRate;
-
-    ServerLikeDevice(SpeakerStream& stream, double speed) : stream_(stream), speed_(speed) {}
+    ServerLikeDevice(SpeakerStream& stream, double speed, int steady_start_every = 7)
+        : stream_(stream), speed_(speed), steady_start_every_(steady_start_every) {}
 
     void open(std::int64_t now_ns) {
         open_ = true;
         next_ns_ = now_ns;
         buffered_ = 0;
         playing_ = false;
+        steady_start_ = ++openings_ % steady_start_every_ == 0;
         steady_asks_ = 0;
     }
     void close() { open_ = false; }
@@ -57,7 +62,14 @@ public:
         const std::int64_t first = filled_;
         stream_.fill(samples, now);
         filled_ += kFrames;
-        if (!playing_) {
+        if (!playing_ && steady_start_) {
+            // Heard after as long as a full buffer lasts, as every buffer once under way.
+            playing_ = true;
+            runs_dry_ns_ =
+                static_cast<double>(now) + static_cast<double>(kBufferFrames - kFrames) * ns_per_sample();
+            asked_.push_back({first, runs_dry_ns_});
+            runs_dry_ns_ += kFrames * ns_per_sample();
+        } else if (!playing_) {
             // Filling the buffer: each of these is heard as soon as the ones before it have been.
             buffered_ += kFrames;
             asked_.push_back({first, static_cast<double>(now)});
@@ -114,17 +126,26 @@ private:
             held_up_at_ns_.push_back(now_ns);
             return kHoldUpNs;
         }
+        if (now_ns >= (held_up_short_ + 1) * kShortHoldUpEveryMs * kNsPerMs) {
+            ++held_up_short_;
+            held_up_at_ns_.push_back(now_ns);
+            return (kBufferFrames - kFrames) * kFramesNs / kFrames + kRunsShortNs;
+        }
         return std::uniform_int_distribution<std::int64_t>(0, kMostJitterNs)(random_);
     }
 
     SpeakerStream& stream_;
     double speed_;
+    int steady_start_every_;  // openings
     bool open_ = false;
     bool playing_ = false;
+    bool steady_start_ = false;
+    int openings_ = 0;
     std::int64_t next_ns_ = 0;
     std::int64_t buffered_ = 0;
     double runs_dry_ns_ = 0;
     std::int64_t held_up_ = 0;
+    std::int64_t held_up_short_ = 0;
     int steady_asks_ = 0;
     std::vector<std::int64_t> held_up_at_ns_;
     std::int64_t filled_ = 0;
@@ -235,6 +256,36 @@ TEST(SpeakerStream, OnASoundServerEveryChangeIsHeardAtItsMomentForAnHour) {
         }
         EXPECT_EQ(off, 0) << "changes heard more than 1 ms off";
     }
+}
+
+// A device that opens slowly and with no burst, after one that had its burst: the first callback
+// renders the click's place before the device can tell where it stands, and the click is heard as
+// soon as the next one can, not a latency late.
+TEST(SpeakerStream, AClickItsDevicesFirstCallbackPassedOverIsHeardAtOnce) {
+    SpeakerStream stream(kRate, kLatency);
+    const auto probe = std::make_unique<StreamProbe>();
+    stream.attach_probe(probe.get());
+    ServerLikeDevice device(stream, 1.0, 2);
+    const auto play_a_click = [&](std::int64_t at_ms, std::int64_t opens_after_ns) {
+        EXPECT_TRUE(stream.push({at_ms, 400}));
+        EXPECT_TRUE(stream.push({at_ms + 10, 0}));
+        stream.begin_device();
+        device.open(at_ms * kNsPerMs + opens_after_ns);
+        while (device.next_ns() < (at_ms + 500) * kNsPerMs) {
+            device.ask();
+        }
+        ASSERT_TRUE(stream.hold_if_quiet());
+        device.close();
+    };
+    play_a_click(1000, 2 * kNsPerMs);
+    play_a_click(2000, 6 * kNsPerMs);
+    const std::span<const HeardChange> heard = probe->changes();
+    ASSERT_EQ(heard.size(), 4U);
+    const auto delay = [&](const HeardChange& change) {
+        return device.heard_ns(change.heard_at) - static_cast<double>(change.time_ms * kNsPerMs);
+    };
+    EXPECT_LT(delay(heard[2]) - delay(heard[0]), static_cast<double>(ServerLikeDevice::kFramesNs));
+    EXPECT_EQ(heard[3].heard_at - heard[2].heard_at, kClickSamples);
 }
 
 }  // namespace

@@ -27,11 +27,13 @@ public:
     // by up to a buffer while its own clock keeps time: the earliest sixteenth of the recent
     // callbacks is passed over, except at a device's start, which has too few to pass any.
     static constexpr std::size_t kOddEarlyShare = 16;
-    // A device that keeps asking this much later than the map for kStepSpanNs has fallen behind
-    // (its buffer ran dry): what it plays from now on is heard that much later. A thread held up
-    // asks late only until it has caught up, in a few callbacks one after the other.
-    static constexpr std::int64_t kStepNs = 3'000'000;
+    // A device that keeps asking this much later than the map, for kStepSpanNs and kStepCallbacks,
+    // has fallen behind (its buffer ran dry, if only for a moment): what it plays from now on is
+    // heard that much later. A thread held up asks late only until it has caught up, in a few
+    // callbacks one after the other, and the jitter of the threads between makes no run this long.
+    static constexpr std::int64_t kStepNs = 1'500'000;
     static constexpr std::int64_t kStepSpanNs = 50'000'000;
+    static constexpr int kStepCallbacks = 8;
     // With events waiting the map leaves alone what is less than a sample, the rounding of the
     // callbacks' times, so that they are placed as on a device that stayed open.
     static constexpr std::int64_t kStillNs = 20'000;
@@ -39,7 +41,7 @@ public:
     // sound keeps its length to the sample; beyond, it glides there at 2 ms a second.
     static constexpr std::int64_t kSteadyNs = 250'000;
     static constexpr std::int64_t kGlidePpm = 2000;
-    // How long a device takes to settle after its start, when it is asked ahead to fill its buffer.
+    // How long a device takes to settle after its start.
     static constexpr std::int64_t kSettleNs = 200'000'000;
     // The most a start is taken ahead, to be expected again of the next device.
     static constexpr std::int64_t kMostStartAheadNs = 100'000'000;
@@ -76,9 +78,13 @@ private:
     struct LateRun {
         std::int64_t since_ns;
         std::int64_t least_ns;
+        int callbacks;
     };
 
     void remember(std::int64_t now_ns, std::int64_t origin);
+    // A device may start by asking for buffers one after the other to fill its own, or not at
+    // all: which, only the second callback tells.
+    void follow_start(std::int64_t now_ns, std::int64_t first_sample, std::int64_t origin, Speaker speaker);
     // The origin by the earliest of the recent callbacks, the odd early ones apart.
     [[nodiscard]] std::int64_t earliest() const;
     // How far the device has fallen behind the map, once it has kept asking late.
@@ -92,10 +98,17 @@ private:
     std::int64_t origin_ns_ = 0;
     std::int64_t last_ns_ = 0;
     std::optional<LateRun> late_;
-    // The device's first callback, and how far ahead of it the map settled.
+    // The device's start: its first callback, and the earliest of those asked one after the other
+    // from there (its start burst, while it lasts).
     std::int64_t started_ns_ = 0;
     std::int64_t first_origin_ns_ = 0;
+    std::int64_t burst_origin_ns_ = 0;
+    std::int64_t last_first_sample_ = 0;
+    bool bursting_ = false;
     bool settled_ = false;
+    // Learnt from the devices before: how much earlier than its first callback a start burst
+    // reached, and how far ahead of the burst's earliest callback the map settled.
+    std::int64_t burst_ahead_ns_ = 0;
     std::int64_t start_ahead_ns_ = 0;
 };
 

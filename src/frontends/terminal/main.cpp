@@ -31,6 +31,8 @@ constexpr std::string_view kTerminalKeys = "Ctrl+C ends the program at once.\n";
 int play_in_terminal(std::string& audio_note, float volume, const DemoSwitches& demo) {
     Terminal terminal;
     BackgroundAudio audio(terminal.program_start(), audio_note, volume);
+    audio.wait_for_opening();
+    terminal.start_now();
     TimedSpeaker speaker(terminal, audio);
     Platform platform{terminal, terminal, speaker, terminal};
     const PlatformAttachment attachment(platform);

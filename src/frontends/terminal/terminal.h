@@ -45,6 +45,8 @@ public:
 
     // Shows the screen as the program left it, at its end.
     void show_last_frame();
+    // Program time moves up to now, before the program begins: for a start held back.
+    void start_now() { clock_.reanchor(); }
 
 protected:
     void before_change() override;

@@ -125,6 +125,8 @@ int play(RememberedSettings& remembered, const WindowSettings& settings, const D
     BackgroundAudio audio(window_platform.program_start(), audio_note,
                           settings.muted ? 0.0F : speaker_volume(settings.volume));
     window_platform.hear_through(audio, settings.volume, settings.muted);
+    audio.wait_for_opening();
+    window_platform.start_now();
     TimedSpeaker speaker(window_platform, audio);
     Platform platform{window_platform, window_platform, speaker, window_platform};
     const PlatformAttachment attachment(platform);

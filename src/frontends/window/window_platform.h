@@ -52,6 +52,8 @@ public:
     void wait_ms(int ms) override;
     [[nodiscard]] std::int64_t now_ms() const override { return clock_.now_ms(); }
     [[nodiscard]] RealClock::Moment program_start() const { return clock_.start(); }
+    // Program time moves up to now, before the program begins: for a start held back.
+    void start_now() { clock_.reanchor(); }
     [[nodiscard]] bool key_typed() override;
     void forget_keys() override { typed_.clear(); }
 
