@@ -55,4 +55,14 @@ void draw_crt(const Frame& frame, int across, int down, Picture& picture);
 void draw_crt_row(const Frame& frame, int down, int picture_row, std::span<Rgba, kFrameWidth> row,
                   int first = 0, int end = kFrameWidth);
 
+// The CRT picture's area, at `down` rows a line and one dot across, that a change of the frame's
+// `changed` area reaches: a dot more on each side, which glow, and the line above, whose gap shows
+// a share of the first line.
+[[nodiscard]] PixelArea crt_reach(const PixelArea& changed, int down);
+
+// The CRT picture's dots in `area`, at `down` rows a line and one dot across, into a picture of
+// 720 x 400 * down; each line's glow is worked out once, for its lit rows and for the gaps on
+// either side of it.
+void draw_crt_area(const Frame& frame, int down, const PixelArea& area, Picture& picture);
+
 }  // namespace crendox

@@ -39,15 +39,18 @@ void draw_screen_cell(const ScreenBuffer& screen, const Font& font, const Palett
     draw_cell(cell, font[cell.glyph], palette, with_cursor, column * kCellWidth, row * kCellHeight, frame);
 }
 
+bool cursor_lit_at(const ScreenBuffer& screen, CursorState cursor, int row, int column) {
+    return cursor.lit && row == screen.cursor_row() && column == screen.cursor_column();
+}
+
 }  // namespace
 
 void render_screen(const ScreenBuffer& screen, const Font& font, const Palette& palette, CursorState cursor,
                    Frame& frame) {
     for (int row = 0; row < kScreenRows; ++row) {
         for (int column = 0; column < kScreenColumns; ++column) {
-            const bool with_cursor =
-                cursor.lit && row == screen.cursor_row() && column == screen.cursor_column();
-            draw_screen_cell(screen, font, palette, with_cursor, row, column, frame);
+            draw_screen_cell(screen, font, palette, cursor_lit_at(screen, cursor, row, column), row, column,
+                             frame);
         }
     }
 }
@@ -56,6 +59,11 @@ Frame render_screen(const ScreenBuffer& screen, CursorState cursor) {
     Frame frame;
     render_screen(screen, vga_font(), kVgaPalette, cursor, frame);
     return frame;
+}
+
+void render_cell(const ScreenBuffer& screen, int row, int column, CursorState cursor, Frame& frame) {
+    draw_screen_cell(screen, vga_font(), kVgaPalette, cursor_lit_at(screen, cursor, row, column), row, column,
+                     frame);
 }
 
 FrameChanges FramePainter::paint(const ScreenBuffer& screen, CursorState cursor, Frame& frame) {

@@ -53,6 +53,10 @@ void render_screen(const ScreenBuffer& screen, const Font& font, const Palette& 
 
 [[nodiscard]] Frame render_screen(const ScreenBuffer& screen, CursorState cursor);
 
+// Draws one cell of the screen again, its cursor's underline where the screen's cursor stands and
+// `cursor` is lit.
+void render_cell(const ScreenBuffer& screen, int row, int column, CursorState cursor, Frame& frame);
+
 // The frame areas one paint drew again: for each text row that changed, the span from its first
 // to its last changed cell.
 struct FrameChanges {

@@ -120,12 +120,9 @@ std::vector<WindowPicture::Sample> WindowPicture::samples(int length, int place,
 }
 
 PixelArea WindowPicture::covering(const PixelArea& changed) const {
-    const int glow = crt_rows_ > 0 ? 1 : 0;
-    const int down = std::max(crt_rows_, 1);
-    // A CRT line's gap shows a little of the line below, so a changed line changes the gap above.
-    const auto [left, right] = sampling(columns_, changed.x - glow, changed.x + changed.width + glow);
-    const auto [top, bottom] =
-        sampling(rows_, (changed.y - glow) * down, (changed.y + changed.height) * down);
+    const PixelArea picture = crt_rows_ > 0 ? crt_reach(changed, crt_rows_) : changed;
+    const auto [left, right] = sampling(columns_, picture.x, picture.x + picture.width);
+    const auto [top, bottom] = sampling(rows_, picture.y, picture.y + picture.height);
     if (left >= right || top >= bottom) {
         return {};
     }

@@ -70,19 +70,32 @@ EMSCRIPTEN_KEEPALIVE int crendox_web_key(int shift, int ctrl, int alt, int meta)
     return 1;
 }
 
-// The frame brought up to date with the screen, the cursor lit or not: the first frame row that
-// changed and the one past the last, as two ints.
-EMSCRIPTEN_KEEPALIVE const int* crendox_web_paint(int cursor_lit) {
-    return page_view->paint(cursor_lit != 0).data();
-}
+// The frame, its cursor dark, brought up to date with the screen: the number of areas drawn again,
+// then each one's x, y, width and height, as ints.
+EMSCRIPTEN_KEEPALIVE const int* crendox_web_paint() { return page_view->paint().data(); }
 
 // The 720 x 400 RGBA pixels of the frame.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* crendox_web_frame() { return page_view->frame(); }
 
-// The CRT look's picture at `crt_rows` rows a line, 720 x 400 * crt_rows pixels, its rows from
-// `first` to before `end` drawn again, for a page that draws it by script.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* crendox_web_crt_picture(int crt_rows, int first, int end) {
-    return page_view->crt_picture(crt_rows, first, end);
+// For a page that draws it by script, the CRT look's picture at `crt_rows` rows a line, 720 x 400 *
+// crt_rows pixels, drawn again where a change of the frame's area reaches: that picture area, as
+// four ints; then the picture's RGBA pixels.
+EMSCRIPTEN_KEEPALIVE const int* crendox_web_crt_area(int crt_rows, int x, int y, int width, int height) {
+    return page_view->crt_area(crt_rows, {x, y, width, height}).data();
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* crendox_web_crt_pixels() { return page_view->crt_pixels(); }
+
+// The picture around the cursor with the cursor lit, which the page shows over the canvas in the
+// blink's lit half: its place on the canvas and whether its pixels changed, as five ints (see
+// PageView::cursor), then its RGBA pixels.
+EMSCRIPTEN_KEEPALIVE const int* crendox_web_cursor(int crt_rows, int across, int down) {
+    return page_view->cursor(crt_rows, across, down).data();
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* crendox_web_cursor_pixels() { return page_view->cursor_pixels(); }
+
+// The whole frame (`crt_rows` 0) or CRT picture drawn afresh, the cursor lit or not, for the test.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* crendox_web_whole_picture(int crt_rows, int cursor_lit) {
+    return page_view->whole_picture(crt_rows, cursor_lit != 0);
 }
 
 // The frame's place on a canvas area of device pixels, as eight ints (see PageView::fit).

@@ -1,7 +1,6 @@
 #include "frontends/web/page_view.h"
 
 #include <algorithm>
-#include <span>
 
 #include "frontends/common/cp437.h"
 
@@ -15,31 +14,98 @@ const std::uint8_t* bytes_of(const Rgba* pixels) {
     return reinterpret_cast<const std::uint8_t*>(pixels);
 }
 
+// Dots and lines of the frame, each from the first to before the end.
+struct FrameSpan {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+// The dots and lines that the cursor's lit underline changes in either look (the CRT look's glow
+// reaches a dot either side, the gap above it shows a share of its first line), and one more each
+// way within the frame, so that the edges of its picture, which a browser smooths on their own,
+// lie on dots it does not change.
+FrameSpan around_cursor(const ScreenBuffer& screen) {
+    const int left = screen.cursor_column() * kCellWidth;
+    const int top = screen.cursor_row() * kCellHeight;
+    return {std::max(left - 2, 0), std::min(left + kCellWidth + 2, kFrameWidth), top + kCursorFirstRow - 2,
+            std::min(top + kCursorLastRow + 2, kFrameHeight)};
+}
+
 }  // namespace
 
-const std::array<int, 2>& PageView::paint(bool cursor_lit) {
-    const FrameChanges changes = painter_.paint(screen_, CursorState{cursor_lit}, frame_);
-    changed_rows_ = {0, 0};
-    if (changes.count > 0) {
-        const PixelArea& last = changes.drawn().back();
-        changed_rows_ = {changes.drawn().front().y, last.y + last.height};
+const std::array<int, 1 + (4 * kScreenRows)>& PageView::paint() {
+    const FrameChanges changes = painter_.paint(screen_, CursorState{false}, frame_);
+    changed_areas_[0] = changes.count;
+    std::size_t at = 1;
+    for (const PixelArea& area : changes.drawn()) {
+        for (const int value : {area.x, area.y, area.width, area.height}) {
+            changed_areas_.at(at++) = value;
+        }
     }
-    return changed_rows_;
+    return changed_areas_;
 }
 
 const std::uint8_t* PageView::frame() const { return bytes_of(frame_.data()); }
 
-const std::uint8_t* PageView::crt_picture(int crt_rows, int first, int end) {
+const std::array<int, 4>& PageView::crt_area(int crt_rows, const PixelArea& changed) {
     crt_rows = std::max(crt_rows, 1);
+    PixelArea area = crt_reach(changed, crt_rows);
     if (crt_picture_.height() != kFrameHeight * crt_rows) {
         crt_picture_.resize(kFrameWidth, kFrameHeight * crt_rows);
-        first = 0;
-        end = crt_picture_.height();
+        area = {0, 0, kFrameWidth, crt_picture_.height()};
     }
-    for (int y = std::max(first, 0); y < std::min(end, crt_picture_.height()); ++y) {
-        draw_crt_row(frame_, crt_rows, y, std::span<Rgba, kFrameWidth>(&crt_picture_.at(0, y), kFrameWidth));
+    draw_crt_area(frame_, crt_rows, area, crt_picture_);
+    crt_drawn_ = {area.x, area.y, area.width, area.height};
+    return crt_drawn_;
+}
+
+const std::uint8_t* PageView::crt_pixels() const { return bytes_of(crt_picture_.data()); }
+
+const std::array<int, 5>& PageView::cursor(int crt_rows, int across, int down) {
+    const int rows = std::max(crt_rows, 1);
+    across = std::max(across, 1);
+    down = std::max(down, 1);
+    const FrameSpan drawn = around_cursor(screen_);
+    // Its lines and the one below, whose glow a CRT gap shows a share of, with the cursor lit.
+    for (int y = drawn.top; y < std::min(drawn.bottom + 1, kFrameHeight); ++y) {
+        std::copy_n(&frame_.at(0, y), kFrameWidth, &lit_frame_.at(0, y));
     }
-    return bytes_of(crt_picture_.data());
+    render_cell(screen_, screen_.cursor_row(), screen_.cursor_column(), CursorState{true}, lit_frame_);
+    const int width = (drawn.right - drawn.left) * across;
+    const int height = (drawn.bottom - drawn.top) * rows * down;
+    shown_cursor_pixels_.swap(cursor_pixels_);
+    cursor_pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::array<Rgba, kFrameWidth> crt_row{};
+    auto out = cursor_pixels_.begin();
+    for (int picture_row = drawn.top * rows; picture_row < drawn.bottom * rows; ++picture_row) {
+        if (crt_rows > 0) {
+            draw_crt_row(lit_frame_, rows, picture_row, crt_row, drawn.left, drawn.right);
+        }
+        const Rgba* dots = crt_rows > 0 ? crt_row.data() : &lit_frame_.at(0, picture_row);
+        const auto row_start = out;
+        for (int x = drawn.left; x < drawn.right; ++x) {
+            out = std::fill_n(out, across, dots[x]);
+        }
+        for (int copy = 1; copy < down; ++copy) {
+            out = std::copy_n(row_start, width, out);
+        }
+    }
+    const int changed = cursor_pixels_ != shown_cursor_pixels_ ? 1 : 0;
+    cursor_place_ = {drawn.left * across, drawn.top * rows * down, width, height, changed};
+    return cursor_place_;
+}
+
+const std::uint8_t* PageView::cursor_pixels() const { return bytes_of(cursor_pixels_.data()); }
+
+const std::uint8_t* PageView::whole_picture(int crt_rows, bool cursor_lit) {
+    whole_frame_ = render_screen(screen_, CursorState{cursor_lit});
+    if (crt_rows <= 0) {
+        return bytes_of(whole_frame_->data());
+    }
+    draw_crt(*whole_frame_, 1, crt_rows, whole_picture_);
+    return bytes_of(whole_picture_.data());
 }
 
 const std::array<int, 8>& PageView::fit(int area_width, int area_height, bool integer) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace crendox {
 namespace {
@@ -75,10 +76,20 @@ TEST(CrtLook, LitDotsGlowIntoTheirDarkNeighboursOnly) {
     EXPECT_EQ(picture.at(6, y), blue);
 }
 
-// The picture drawn a row at a time, as the window draws it, is the whole picture's rows.
-TEST(CrtLook, EachRowDrawnAloneIsTheWholePicturesRow) {
-    const Frame frame = filled_with(0xB3);
-    for (const int down : {1, 2, 3}) {
+void expect_same_picture(const Picture& picture, const Picture& whole, int down) {
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < kFrameWidth; ++x) {
+            ASSERT_EQ(picture.at(x, y), whole.at(x, y)) << down << " rows a line: " << x << ", " << y;
+        }
+    }
+}
+
+// The picture drawn a row at a time, as the window draws it, and an area at a time, as the page
+// draws it, is the whole picture's.
+TEST(CrtLook, EachRowAndAreaDrawnAloneIsTheWholePictures) {
+    // An A differs from one dot row to the next.
+    const Frame frame = filled_with('A');
+    for (const int down : {1, 2, 3, 4}) {
         Picture whole;
         draw_crt(frame, 1, down, whole);
         std::array<Rgba, kFrameWidth> row{};
@@ -87,6 +98,42 @@ TEST(CrtLook, EachRowDrawnAloneIsTheWholePicturesRow) {
             for (int x = 0; x < kFrameWidth; ++x) {
                 ASSERT_EQ(row[static_cast<std::size_t>(x)], whole.at(x, y)) << down << ": " << x << ", " << y;
             }
+        }
+        // Areas that begin and end inside a line, at its gap, inside a cell and at the edges.
+        Picture areas;
+        areas.resize(kFrameWidth, whole.height());
+        for (const auto& [left, right] : {std::pair{0, 1}, std::pair{1, 300}, std::pair{300, kFrameWidth}}) {
+            for (const auto& [top, bottom] :
+                 {std::pair{0, 1}, std::pair{1, (7 * down) - 1}, std::pair{(7 * down) - 1, 40 * down},
+                  std::pair{40 * down, whole.height()}}) {
+                draw_crt_area(frame, down, {left, top, right - left, bottom - top}, areas);
+            }
+        }
+        expect_same_picture(areas, whole, down);
+    }
+}
+
+// A cell written anew changes the picture only within its reach: drawn again there, the picture
+// is the new frame's, drawn whole.
+TEST(CrtLook, ACellsChangeReachesOnlyItsReach) {
+    const Frame before = filled_with('A');
+    for (const int down : {1, 3}) {
+        for (const auto& [row, column] :
+             {std::pair{0, 0}, std::pair{12, 40}, std::pair{kScreenRows - 1, kScreenColumns - 1}}) {
+            ScreenBuffer screen;
+            screen.set_ink(14);
+            screen.set_paper(4);
+            screen.move_cursor(column + 1, row + 1);
+            screen.write(0xDB);
+            Frame after = before;
+            render_cell(screen, row, column, kCursorDark, after);
+            Picture picture;
+            draw_crt(before, 1, down, picture);
+            const PixelArea cell{column * kCellWidth, row * kCellHeight, kCellWidth, kCellHeight};
+            draw_crt_area(after, down, crt_reach(cell, down), picture);
+            Picture whole;
+            draw_crt(after, 1, down, whole);
+            expect_same_picture(picture, whole, down);
         }
     }
 }

@@ -248,6 +248,9 @@ const kAsWithAGpu = `(() => {
     };
 })()`;
 
+// Until the page's next frame has been drawn.
+const kNextFrame = "new Promise((wake) => requestAnimationFrame(() => requestAnimationFrame(wake)))";
+
 // The cell's 9 x 16 dots on the canvas, read back through the canvas's own pixels (on the GPU
 // or drawn by script).
 const kCellPixels = `((row, column) => {
@@ -320,6 +323,7 @@ async function playToTheEnd(page, options) {
         `!window.crendox.soundAsleep() && window.crendox.soundHeardMs() > ${heardAsleep}`), kAsleepMs / 2);
     await sleep(100);
     checkMenuCell(await page.evaluate(`${kCellPixels}(${titleRow}, 1)`));
+    await checkPicture(page, false);
     if (options.screenshot) {
         await page.screenshot(options.screenshot);
     }
@@ -342,27 +346,68 @@ async function playToTheEnd(page, options) {
     return { firstFrameMs, sound, heardMs };
 }
 
-// The canvas's dots against the CRT picture the program's own code draws, in nearest dots at the
-// canvas's size: how many differ, and by how much at most.
-const kCrtUnlikeTheProgram = `(() => {
+// The canvas's dots, with the cursor's own picture over them and without, against the whole
+// picture the program's own code draws afresh with the cursor lit and dark (the frame, or the CRT
+// picture at the canvas's rows a line), in nearest dots at the canvas's size: how many differ, and
+// by how much at most.
+const kUnlikeTheProgram = `((crt) => {
     const canvas = window.crendox.screenPixels();
-    const rows = canvas.crtRows;
-    const address = Module._crendox_web_crt_picture(rows, 0, 400 * rows);
-    const picture = Module.HEAPU8.subarray(address, address + 720 * 400 * rows * 4);
+    const rows = crt ? canvas.crtRows : 0;
+    const height = 400 * Math.max(rows, 1);
     let dots = 0;
     let most = 0;
-    for (let y = 0; y < canvas.height; ++y) {
-        const from = Math.floor(y * 400 * rows / canvas.height) * 720;
-        for (let x = 0; x < canvas.width; ++x) {
-            const at = (y * canvas.width + x) * 4;
-            const wanted = (from + Math.floor(x * 720 / canvas.width)) * 4;
-            const off = Math.max(...[0, 1, 2].map((c) => Math.abs(canvas.data[at + c] - picture[wanted + c])));
-            dots += off > 0 ? 1 : 0;
-            most = Math.max(most, off);
+    for (const lit of [false, true]) {
+        const address = Module._crendox_web_whole_picture(rows, lit ? 1 : 0);
+        const picture = Module.HEAPU8.subarray(address, address + 720 * height * 4);
+        const shown = Uint8Array.from(canvas.data);
+        const { cursor } = canvas;
+        for (let y = 0; lit && y < cursor.height; ++y) {
+            shown.set(cursor.data.subarray(y * cursor.width * 4, (y + 1) * cursor.width * 4),
+                ((cursor.y + y) * canvas.width + cursor.x) * 4);
+        }
+        for (let y = 0; y < canvas.height; ++y) {
+            const from = Math.floor(y * height / canvas.height) * 720;
+            for (let x = 0; x < canvas.width; ++x) {
+                const at = (y * canvas.width + x) * 4;
+                const wanted = (from + Math.floor(x * 720 / canvas.width)) * 4;
+                const off = Math.max(...[0, 1, 2].map((c) => Math.abs(shown[at + c] - picture[wanted + c])));
+                dots += off > 0 ? 1 : 0;
+                most = Math.max(most, off);
+            }
         }
     }
     return { drawnBy: window.crendox.drawnBy(), size: canvas.width + " x " + canvas.height, dots, most };
+})`;
+
+// The cursor blinks by one endless animation from the page's time 0, twice the program's half-period
+// long, so that it is lit in the first half of each period of the page's clock.
+const kCursorBlink = `(() => {
+    const halfPeriod = new Int32Array(Module.HEAPU8.buffer, Module._crendox_web_constants(), 8)[6];
+    const element = document.getElementById("cursor");
+    const animations = element.getAnimations();
+    const timing = animations[0].effect.getComputedTiming();
+    const lit = Math.floor(document.timeline.currentTime / halfPeriod) % 2 === 0;
+    return [animations.length, animations[0].startTime, timing.duration / halfPeriod, timing.iterations,
+        getComputedStyle(element).opacity === (lit ? "1" : "0")].join(" ");
 })()`;
+
+// The picture and the cursor against the program's, in the look shown, and the cursor's blink.
+async function checkPicture(page, crt) {
+    const unlike = await page.evaluate(`${kUnlikeTheProgram}(${crt})`);
+    const look = crt ? "The CRT look" : "The plain picture";
+    console.log(`${look} drawn by ${unlike.drawnBy} on a ${unlike.size} canvas, the cursor lit and dark: ` +
+        `${unlike.dots} dots unlike the program's own picture, by at most ${unlike.most} of 255`);
+    if (unlike.dots !== 0) {
+        throw new Error(`${look} drawn by ${unlike.drawnBy} differs from the program's in ${unlike.dots} dots`);
+    }
+    for (let turn = 0; turn < 6; ++turn) {
+        const blink = await page.evaluate(kCursorBlink);
+        if (blink !== "1 0 2 Infinity true") {
+            throw new Error(`the cursor's animations, start, period in half-periods, turns and phase: ${blink}`);
+        }
+        await sleep(97);
+    }
+}
 
 // The CRT look makes the dots beside the P's glow; the settings, and the keys shown where a mouse
 // would hide them, are kept for the next visit.
@@ -372,12 +417,7 @@ async function changeSettings(page, titleRow) {
         const dots = await page.evaluate(`${kCellPixels}(${titleRow}, 1)`);
         return dots.some((dot) => dot !== "0,170,0" && dot !== "0,0,0");
     });
-    const unlike = await page.evaluate(kCrtUnlikeTheProgram);
-    console.log(`The CRT look drawn by ${unlike.drawnBy} on a ${unlike.size} canvas: ${unlike.dots} dots ` +
-        `unlike the program's own CRT picture, by at most ${unlike.most} of 255`);
-    if (unlike.dots !== 0) {
-        throw new Error(`the CRT look drawn by ${unlike.drawnBy} differs from the program's in ${unlike.dots} dots`);
-    }
+    await checkPicture(page, true);
     await page.click("#mute");
     await page.evaluate(`(() => {
         const slider = document.getElementById("volume");
@@ -467,16 +507,16 @@ async function drawnWithoutWebGl(page, url) {
         throw new Error(`without WebGL the screen is drawn by ${drawnBy}`);
     }
     const titleRow = (await page.evaluate("window.crendox.screenRows()")).indexOf(" PROBLEMAS DISPONIVEIS:");
+    // The screen is drawn at the frame after it changed.
+    await page.evaluate(kNextFrame);
     checkMenuCell(await page.evaluate(`${kCellPixels}(${titleRow}, 1)`));
+    await checkPicture(page, false);
     await page.click("#crt");
     await until("the CRT look drawn by script", async () => {
         const dots = await page.evaluate(`${kCellPixels}(${titleRow}, 1)`);
         return dots.some((dot) => dot !== "0,170,0" && dot !== "0,0,0");
     });
-    const unlike = await page.evaluate(kCrtUnlikeTheProgram);
-    if (unlike.dots !== 0) {
-        throw new Error(`the CRT look drawn by script differs from the program's in ${unlike.dots} dots`);
-    }
+    await checkPicture(page, true);
     await page.send("Page.removeScriptToEvaluateOnNewDocument", { identifier });
     await page.evaluate(`localStorage.removeItem("crendox.settings")`);
 }
@@ -606,7 +646,7 @@ async function checkKeyBar(page, orientation) {
         throw new Error(`the screen is not an image named "${kScreenName}"`);
     }
     // Laid out again for the new size: the page's resize event comes before the next frame.
-    await page.evaluate("new Promise((wake) => requestAnimationFrame(() => requestAnimationFrame(wake)))");
+    await page.evaluate(kNextFrame);
     const faults = await page.evaluate(`(() => {
         const screen = document.getElementById("screen").getBoundingClientRect();
         const faults = [];

@@ -11,6 +11,7 @@ const crendoxCode = (() => {
 
 const crendoxPage = (() => {
     let canvas = document.getElementById("screen");
+    const screenBox = document.getElementById("screen-box");
     const program = document.getElementById("program");
     const frameArea = document.getElementById("frame");
     const integerBox = document.getElementById("integer-scale");
@@ -24,7 +25,6 @@ const crendoxPage = (() => {
     let keyWaiter = null;
     let drawPending = false;
     let changed = true;
-    let lastLit = null;
     let firstFrameMs = null;
     let ended = false;
     let lastScreen = "";
@@ -123,11 +123,13 @@ const crendoxPage = (() => {
             const size = gl.getUniformLocation(shaderProgram, "canvas");
             const rows = gl.getUniformLocation(shaderProgram, "rows");
             let made = false;
-            // Only the changed rows of the frame go to the GPU, and only the canvas's band that shows
-            // them (with the CRT look, the gap above them too) is drawn again.
+            // Only the band of the frame's rows that changed goes to the GPU, and only the canvas's
+            // band that shows it (with the CRT look, the gap above it too) is drawn again.
             return {
                 kind: "webgl",
-                draw(module, first, end, crt) {
+                draw(module, areas, crt) {
+                    const first = Math.min(...areas.map(([, y]) => y));
+                    const end = Math.max(...areas.map(([, y, , height]) => y + height));
                     const frame = module.HEAPU8.subarray(module._crendox_web_frame());
                     if (!made) {
                         gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, frameWidth, frameHeight, 0, gl.RGBA,
@@ -167,7 +169,8 @@ const crendoxPage = (() => {
         }
 
         // The frame, or the CRT picture the program draws, through a canvas of its own size, then
-        // copied in nearest dots to the screen's canvas: only the band of rows that changed.
+        // copied in nearest dots to the screen's canvas: only the areas that changed, with the CRT
+        // look as far as their change reaches.
         function byScript() {
             const context = canvas.getContext("2d");
             const frame = document.createElement("canvas");
@@ -175,22 +178,27 @@ const crendoxPage = (() => {
             const frameContext = frame.getContext("2d");
             return {
                 kind: "2d",
-                draw(module, first, end, crt) {
+                draw(module, areas, crt) {
                     const rows = crt ? crtRows : 1;
                     const height = frameHeight * rows;
-                    const top = crt ? Math.max(first - 1, 0) * rows : first;
-                    const bottom = end * rows;
-                    const address = crt ? module._crendox_web_crt_picture(rows, top, bottom) : module._crendox_web_frame();
+                    const drawn = !crt ? areas : areas.map(([x, y, width, tall]) =>
+                        [...new Int32Array(module.HEAPU8.buffer, module._crendox_web_crt_area(rows, x, y, width, tall), 4)]);
+                    const address = crt ? module._crendox_web_crt_pixels() : module._crendox_web_frame();
                     if (frame.height !== height) {
                         frame.height = height;
                     }
-                    const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, address, rowBytes * height);
-                    frameContext.putImageData(new ImageData(pixels, frameWidth, height), 0, 0, 0, top, frameWidth,
-                        bottom - top);
+                    const across = canvas.width / frameWidth;
                     const down = canvas.height / height;
                     context.imageSmoothingEnabled = false;
-                    context.drawImage(frame, 0, top, frameWidth, bottom - top, 0, top * down, canvas.width,
-                        (bottom - top) * down);
+                    // Each area's rows alone, as the browser reads all of what it is given; all of them
+                    // before any is copied, as each copy after a change takes the whole canvas anew.
+                    for (const [x, y, width, tall] of drawn) {
+                        const rowsOfArea = new Uint8ClampedArray(module.HEAPU8.buffer, address + y * rowBytes, tall * rowBytes);
+                        frameContext.putImageData(new ImageData(rowsOfArea, frameWidth, tall), 0, y, x, 0, width, tall);
+                    }
+                    for (const [x, y, width, tall] of drawn) {
+                        context.drawImage(frame, x, y, width, tall, x * across, y * down, width * across, tall * down);
+                    }
                 },
                 pixels: () => context.getImageData(0, 0, canvas.width, canvas.height).data,
             };
@@ -199,6 +207,73 @@ const crendoxPage = (() => {
         return gl ? onTheGpu() : byScript();
     }
     let picture = null;
+    // The canvas's size on the page, in CSS pixels.
+    let shownSize = [0, 0];
+
+    // The cursor over its cell: a small canvas of its own holding the picture around the cell with
+    // the cursor lit, drawn by the program as the canvas would show it, and shown in the blink's
+    // lit half by an animation the compositor runs, so that a blink changes no canvas and runs no
+    // script. The blink's phase is the page's clock: lit in the first half of each period.
+    const cursor = (() => {
+        const element = document.getElementById("cursor");
+        const context = element.getContext("2d");
+        let place = [0, 0, 0, 0];
+        // The CSS last set, as setting even the same value again costs a style update.
+        const set = {};
+        let blink = null;
+
+        function style(name, value) {
+            if (set[name] !== value) {
+                set[name] = value;
+                element.style[name] = value;
+            }
+        }
+
+        function blinking() {
+            const halfPeriod = shared().blinkHalfPeriodMs;
+            blink = element.animate([{ opacity: 1, easing: "step-end" }, { opacity: 0, offset: 0.5 }, { opacity: 0 }],
+                { duration: 2 * halfPeriod, iterations: Infinity });
+            blink.startTime = 0;
+        }
+
+        // Drawn again only when its pixels change; moved by a transform, which needs no layout.
+        function update(module, crt) {
+            if (!blink) {
+                blinking();
+            }
+            const { frameWidth, frameHeight } = shared();
+            const rows = crt ? crtRows : 0;
+            const across = canvas.width / frameWidth;
+            const down = canvas.height / (frameHeight * Math.max(rows, 1));
+            const [x, y, width, height, changed] =
+                new Int32Array(module.HEAPU8.buffer, module._crendox_web_cursor(rows, across, down), 5);
+            place = [x, y, width, height];
+            const resized = width !== element.width || height !== element.height;
+            if (resized) {
+                [element.width, element.height] = [width, height];
+            }
+            if (changed || resized) {
+                const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, module._crendox_web_cursor_pixels(),
+                    width * height * 4);
+                context.putImageData(new ImageData(pixels, width, height), 0, 0);
+            }
+            const [cssAcross, cssDown] = [shownSize[0] / canvas.width, shownSize[1] / canvas.height];
+            style("width", `${width * cssAcross}px`);
+            style("height", `${height * cssDown}px`);
+            style("transform", `translate(${x * cssAcross}px, ${y * cssDown}px)`);
+            if (element.hidden) {
+                element.hidden = false;
+            }
+        }
+
+        // Its place on the screen's canvas and its RGBA pixels, for the test.
+        function pixelsOnCanvas() {
+            const [x, y, width, height] = place;
+            return { x, y, width, height, data: context.getImageData(0, 0, width, height).data };
+        }
+
+        return { update, pixelsOnCanvas };
+    })();
 
     // The largest picture that fits, placed by the program's own layout in the area's device
     // pixels: 4:3, or whole multiples of the frame's pixels.
@@ -214,9 +289,10 @@ const crendoxPage = (() => {
             Math.floor(Math.floor(area.height) * ratio), integerBox.checked ? 1 : 0);
         const [, , width, height, smoothed, sharpWidth, sharpHeight, rows] =
             new Int32Array(module.HEAPU8.buffer, fitted, 8);
-        canvas.style.width = `${width / ratio}px`;
-        canvas.style.height = `${height / ratio}px`;
-        canvas.classList.toggle("integer", !smoothed);
+        shownSize = [width / ratio, height / ratio];
+        canvas.style.width = `${shownSize[0]}px`;
+        canvas.style.height = `${shownSize[1]}px`;
+        screenBox.classList.toggle("integer", !smoothed);
         // A sharp copy in whole multiples of the frame, which the browser then smooths to size.
         const across = smoothed ? sharpWidth : width;
         const down = smoothed ? sharpHeight : height;
@@ -229,8 +305,8 @@ const crendoxPage = (() => {
         screenChanged();
     }
 
-    // Drawn when the screen has changed or the cursor's blink has turned: only the frame's cells
-    // that changed are drawn again, and only their rows go to the canvas.
+    // Drawn when the screen has changed: only the frame's cells that changed are drawn again, and
+    // only their rows go to the canvas.
     function draw() {
         drawPending = false;
         const module = exports();
@@ -241,20 +317,22 @@ const crendoxPage = (() => {
             layout();
         }
         picture = picture || makePicture();
-        const lit = Math.floor(performance.now() / shared().blinkHalfPeriodMs) % 2 === 0;
-        if (!changed && lit === lastLit) {
+        if (!changed) {
             return;
         }
         changed = false;
-        lastLit = lit;
-        let [first, end] = new Int32Array(module.HEAPU8.buffer, module._crendox_web_paint(lit ? 1 : 0), 2);
+        const painted = module._crendox_web_paint();
+        const count = new Int32Array(module.HEAPU8.buffer, painted, 1)[0];
+        const changes = new Int32Array(module.HEAPU8.buffer, painted + 4, 4 * count);
+        let areas = [...Array(count).keys()].map((index) => [...changes.subarray(4 * index, 4 * index + 4)]);
         if (drawWhole) {
-            [first, end] = [0, shared().frameHeight];
+            areas = [[0, 0, shared().frameWidth, shared().frameHeight]];
             drawWhole = false;
         }
-        if (end > first) {
-            picture.draw(module, first, end, crtBox.checked);
+        if (areas.length > 0) {
+            picture.draw(module, areas, crtBox.checked);
         }
+        cursor.update(module, crtBox.checked);
         if (firstFrameMs === null) {
             firstFrameMs = performance.now();
             setTimeout(afterFirstFrame);
@@ -276,15 +354,6 @@ const crendoxPage = (() => {
     function screenChanged() {
         changed = true;
         requestDraw();
-    }
-
-    // A wake at each turn of the cursor's blink and none between them.
-    function followBlink() {
-        const halfPeriod = shared() ? shared().blinkHalfPeriodMs : 100;
-        setTimeout(() => {
-            requestDraw();
-            followBlink();
-        }, halfPeriod - (performance.now() % halfPeriod) + 1);
     }
 
     function screenText() {
@@ -754,7 +823,6 @@ const crendoxPage = (() => {
         window.addEventListener(gesture, () => speaker.start(true));
     }
     applySoundLevel();
-    followBlink();
     layout();
 
     // The first frame is drawn by script. Then, where WebGL draws on a GPU, the screen moves to a
@@ -820,7 +888,8 @@ const crendoxPage = (() => {
             soundAsleep: () => speaker.asleep(),
             readerCost: () => reader.cost(),
             drawnBy: () => picture && picture.kind,
-            screenPixels: () => ({ width: canvas.width, height: canvas.height, crtRows, data: picture.pixels() }),
+            screenPixels: () => ({ width: canvas.width, height: canvas.height, crtRows, data: picture.pixels(),
+                cursor: cursor.pixelsOnCanvas() }),
         }),
     });
 
