@@ -157,6 +157,7 @@ std::vector<SoakRun::Round> rounds_of(const std::vector<MeantSound>& meant,
 std::vector<MeantSound> one_round_as_meant(const DemoScript& script) {
     constexpr std::int64_t kQuietAfterMs = 1000;
     const std::vector<SpeakerEvent>& log = script.log;
+    const std::int64_t first_word_ms = script.round_ms.empty() ? 0 : script.round_ms.front();
     const std::int64_t end_ms = log.empty() ? 0 : log.back().time_ms + kQuietAfterMs;
     SoundFinder finder;
     for (const float sample : render_speaker_log(log, SinkMonitor::kRate, end_ms)) {
@@ -165,7 +166,7 @@ std::vector<MeantSound> one_round_as_meant(const DemoScript& script) {
     std::vector<MeantSound> meant;
     for (const SoundFinder::Stretch& sound : finder.ended()) {
         const double at_ms = ms_of_samples(sound.first);
-        meant.push_back({at_ms - static_cast<double>(script.first_word_ms),
+        meant.push_back({at_ms - static_cast<double>(first_word_ms),
                          ms_of_samples(sound.last + 1 - sound.first), sound.gaps, tone_at(log, at_ms)});
     }
     return meant;
@@ -296,25 +297,29 @@ double trend_ms_per_minute(const std::vector<KeyClick>& clicks) {
     return variance > 0 ? covariance / variance : 0;
 }
 
-DemoScript script_the_demo() {
+DemoScript script_the_demo(bool loop, double minutes) {
     constexpr std::int64_t kQuietMs = 5;
     ScriptedPlatform platform;
     Nobody nobody;
     Platform own{platform, nobody, platform, platform};
-    DemoScript script{{}, -1, {}};
+    DemoScript script;
+    bool shown_before = false;
     platform.on_block([&] {
         const std::vector<std::string> rows = platform.rows();
         const bool shown = std::any_of(rows.begin(), rows.end(), [](const std::string& row) {
             return row.find(kRoundStart) != std::string::npos;
         });
-        if (script.first_word_ms < 0 && shown) {
-            script.first_word_ms = platform.now_ms();
+        if (shown && !shown_before) {
+            script.round_ms.push_back(platform.now_ms());
         }
+        shown_before = shown;
     });
-    {
+    platform.set_time_limit_ms(static_cast<std::int64_t>(minutes * 60'000));
+    try {
         const PlatformAttachment attachment(own);
         sound_on = true;
-        (void)run_demo(own, nobody, false);
+        (void)run_demo(own, nobody, loop);
+    } catch (const TimeLimitReached&) {
     }
     std::int64_t quiet_since = -kQuietMs;
     bool sounding = false;
@@ -334,26 +339,29 @@ DemoScript script_the_demo() {
 std::vector<PictureToSound> picture_to_sound(const std::vector<HeardSound>& sounds, const DemoScript& script,
                                              const std::vector<std::int64_t>& round_starts,
                                              std::int64_t started_ns) {
-    std::vector<std::int64_t> zeros;  // the terminal's time of each round's program time 0
-    zeros.reserve(round_starts.size());
-    for (const std::int64_t start : round_starts) {
-        zeros.push_back(start - script.first_word_ms * 1'000'000);
-    }
+    // A round's first sounds may come a little before its first word is drawn.
+    constexpr std::int64_t kAheadOfTheWordNs = 1'000'000'000;
     // A sound heard with no moment in the quarter second before it is a piece of a longer one.
     constexpr std::int64_t kLongestNs = 250'000'000;
+    const std::size_t rounds = std::min(round_starts.size(), script.round_ms.size());
     std::vector<PictureToSound> offsets;
     for (const HeardSound& sound : sounds) {
-        const auto round = std::upper_bound(zeros.begin(), zeros.end(), sound.start_ns);
-        if (round == zeros.begin()) {
+        std::size_t round = rounds;
+        while (round > 0 && round_starts[round - 1] - kAheadOfTheWordNs > sound.start_ns) {
+            --round;
+        }
+        if (round == 0) {
             continue;
         }
+        // The terminal's time of the script's program time 0, by this round's first word.
+        const std::int64_t zero_ns = round_starts[round - 1] - script.round_ms[round - 1] * 1'000'000;
         // The sound is of the last moment before it, as none is heard ahead of its moment.
-        const std::int64_t since_zero_ms = (sound.start_ns - *(round - 1)) / 1'000'000;
-        const auto moment = std::upper_bound(script.sound_ms.begin(), script.sound_ms.end(), since_zero_ms);
+        const auto moment = std::upper_bound(script.sound_ms.begin(), script.sound_ms.end(),
+                                             (sound.start_ns - zero_ns) / 1'000'000);
         if (moment == script.sound_ms.begin()) {
             continue;
         }
-        const std::int64_t moment_ns = *(round - 1) + *(moment - 1) * 1'000'000;
+        const std::int64_t moment_ns = zero_ns + *(moment - 1) * 1'000'000;
         if (sound.start_ns - moment_ns <= kLongestNs) {
             offsets.push_back({static_cast<double>(sound.start_ns - started_ns) / 1e9,
                                static_cast<double>(sound.start_ns - moment_ns) / kNsPerMs});
@@ -377,16 +385,19 @@ DemoRun play_the_demo(const std::string& binary, const std::vector<std::string>&
     if (first_word.empty()) {
         return {{}, 0, 0, "the demo's first page was not seen"};
     }
-    return {
-        picture_to_sound(sounds, script_the_demo(), {output.time_of(first_word.front())}, crendox.started_ns),
-        static_cast<int>(sounds.size()),
-        static_cast<double>(ended - crendox.started_ns) / 1e9,
-        {}};
+    const double script_minutes = static_cast<double>(ended - crendox.started_ns) / kNsPerMinute + 1;
+    return {picture_to_sound(sounds, script_the_demo(false, script_minutes),
+                             {output.time_of(first_word.front())}, crendox.started_ns),
+            static_cast<int>(sounds.size()),
+            static_cast<double>(ended - crendox.started_ns) / 1e9,
+            {}};
 }
 
 SoakRun soak_the_demo(const std::string& binary, const std::vector<std::string>& environment,
                       SinkMonitor& monitor, double minutes) {
     constexpr auto kMemoryEvery = std::chrono::seconds(30);
+    // Longer than a round of the demo, which is about 5.3 minutes.
+    constexpr double kOneRoundMinutes = 10;
     PseudoTerminal terminal;
     TerminalOutput output(terminal.master());
     const Spawned crendox = spawn_in(terminal, {binary, "--demo", "--loop"}, environment);
@@ -398,6 +409,7 @@ SoakRun soak_the_demo(const std::string& binary, const std::vector<std::string>&
         soak.memory.push_back(
             {minutes_between(crendox.started_ns, monotonic_ns()), resident_memory(crendox.pid)});
     }
+    const std::int64_t stopped_ns = monotonic_ns();
     stop(crendox.pid);
     std::this_thread::sleep_for(kLastSoundHeard);
     const std::vector<HeardSound> sounds = monitor.sounds_after(crendox.started_ns);
@@ -405,9 +417,12 @@ SoakRun soak_the_demo(const std::string& binary, const std::vector<std::string>&
     for (const std::size_t place : output.places_of(kRoundStart)) {
         starts.push_back(output.time_of(place));
     }
-    const DemoScript script = script_the_demo();
-    soak.offsets = picture_to_sound(sounds, script, starts, crendox.started_ns);
-    const std::vector<MeantSound> meant = one_round_as_meant(script);
+    // What the end of the run cut off is no figure of the program's.
+    const auto stopped = std::find_if(sounds.begin(), sounds.end(),
+                                      [&](const HeardSound& sound) { return sound.start_ns >= stopped_ns; });
+    soak.offsets = picture_to_sound({sounds.begin(), stopped}, script_the_demo(true, minutes + 1), starts,
+                                    crendox.started_ns);
+    const std::vector<MeantSound> meant = one_round_as_meant(script_the_demo(false, kOneRoundMinutes));
     soak.meant = static_cast<int>(meant.size());
     soak.rounds = rounds_of(meant, sounds, starts, crendox.started_ns);
     return soak;

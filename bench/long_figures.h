@@ -35,20 +35,21 @@ struct LongClicks {
 // The least-squares slope of the delays against their minutes: ms per minute.
 [[nodiscard]] double trend_ms_per_minute(const std::vector<KeyClick>& clicks);
 
-// The demo's round as the program plays it on the scripted platform, where its time is exact: the
-// program time of each sound (a tone after 5 ms of silence), and of the first frame that shows the
-// opening page's first word, which places the round on the terminal's clock; and its speaker log.
+// The demo as the program plays it on the scripted platform, where its time is exact, for
+// `minutes` of program time when it loops: the program time of each sound (a tone after 5 ms of
+// silence), and of each frame that shows the opening page's first word anew, one a round, which
+// places the rounds on the terminal's clock; and the speaker's every change.
 struct DemoScript {
     std::vector<std::int64_t> sound_ms;
-    std::int64_t first_word_ms = 0;
+    std::vector<std::int64_t> round_ms;
     std::vector<SpeakerEvent> log;
 };
-[[nodiscard]] DemoScript script_the_demo();
+[[nodiscard]] DemoScript script_the_demo(bool loop, double minutes);
 
 // Each sound's onset at the monitor against its moment, where its frame reaches the terminal: the
-// moment's program time from the round's script, on the terminal's clock from the moment the
-// round's first word reached it (`round_starts`, one a round). A sound with no moment in the
-// quarter second before it, a piece of a longer sound, is left out.
+// moment's program time from the script, on the terminal's clock from the moment the round's first
+// word reached it (`round_starts`, one a round). A sound with no moment in the quarter second
+// before it, a piece of a longer sound, is left out.
 struct PictureToSound {
     double seconds = 0;  // into the run
     double offset_ms = 0;
@@ -77,6 +78,7 @@ struct MeantSound {
     int gaps = 0;
     int hz = 0;
 };
+// From the script of a demo that does not loop.
 [[nodiscard]] std::vector<MeantSound> one_round_as_meant(const DemoScript& script);
 
 // A round's heard sounds against the meant ones, each meant sound matched with the heard one
