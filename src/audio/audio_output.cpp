@@ -172,15 +172,15 @@ std::string driver_note(const SdlAudioLibrary& sdl) {
 }
 
 // What the speaker's stream asks of a device: one channel of 32-bit float samples.
-SDL_AudioSpec speaker_spec(int rate, int frames, SDL_AudioCallback callback, void* userdata) {
-    SDL_AudioSpec spec{};
-    spec.freq = rate;
-    spec.format = AUDIO_F32SYS;
-    spec.channels = 1;
-    spec.samples = static_cast<std::uint16_t>(frames);
-    spec.callback = callback;
-    spec.userdata = userdata;
-    return spec;
+SDL_AudioSpec speaker_request(int rate, int frames, SDL_AudioCallback callback, void* userdata) {
+    SDL_AudioSpec request{};
+    request.freq = rate;
+    request.format = AUDIO_F32SYS;
+    request.channels = 1;
+    request.samples = static_cast<std::uint16_t>(frames);
+    request.callback = callback;
+    request.userdata = userdata;
+    return request;
 }
 
 // A trial device's callbacks, counted as they come.
@@ -211,7 +211,7 @@ struct Pace {
 bool keeps_pace(const SdlAudioLibrary& sdl) {
     Pace pace;
     SDL_AudioSpec wanted =
-        speaker_spec(AudioOutput::kWantedRate, AudioOutput::kWantedFrames, &Pace::count, &pace);
+        speaker_request(AudioOutput::kWantedRate, AudioOutput::kWantedFrames, &Pace::count, &pace);
     SDL_AudioSpec obtained{};
     const SDL_AudioDeviceID device = sdl.open_audio_device(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) {
@@ -335,7 +335,7 @@ bool AudioOutput::open() {
 }
 
 std::uint32_t AudioOutput::open_device(int& rate, int& frames, int allowed_changes) {
-    SDL_AudioSpec wanted = speaker_spec(rate, frames, &AudioOutput::feed, this);
+    SDL_AudioSpec wanted = speaker_request(rate, frames, &AudioOutput::feed, this);
     SDL_AudioSpec obtained{};
     const SDL_AudioDeviceID device = sdl_->open_audio_device(nullptr, 0, &wanted, &obtained, allowed_changes);
     rate = obtained.freq;
