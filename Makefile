@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev libx11-dev libpng-dev libinih-dev console-data
+BUILD_PACKAGES := cmake make g++ pkg-config libncurses-dev libsdl2-dev libpipewire-0.3-dev libx11-dev libpng-dev libinih-dev console-data
 PACKAGE_PACKAGES := dpkg-dev file
 TEST_PACKAGES := googletest libgtest-dev libgmock-dev tmux xvfb xauth groff-base desktop-file-utils appstream python3 \
 	$(PACKAGE_PACKAGES) lintian

@@ -2,17 +2,14 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <span>
 #include <string_view>
 #include <thread>
 
-#include "audio/private/audio_drivers.h"
+#include "audio/private/output_support.h"
+#include "audio/private/pipewire_output.h"
 #include "audio/sample_time.h"
 
 namespace crendox {
@@ -29,7 +26,6 @@ struct SdlAudioLibrary {
     decltype(&SDL_WasInit) was_init = nullptr;
     decltype(&SDL_Quit) quit = nullptr;
     decltype(&SDL_GetCurrentAudioDriver) current_audio_driver = nullptr;
-    decltype(&SDL_GetNumAudioDevices) count_audio_devices = nullptr;
     decltype(&SDL_OpenAudioDevice) open_audio_device = nullptr;
     decltype(&SDL_PauseAudioDevice) pause_audio_device = nullptr;
     decltype(&SDL_CloseAudioDevice) close_audio_device = nullptr;
@@ -83,7 +79,6 @@ struct SdlAudioLibrary {
                            sdl->find(sdl->quit_subsystem, "SDL_QuitSubSystem") &&
                            sdl->find(sdl->was_init, "SDL_WasInit") && sdl->find(sdl->quit, "SDL_Quit") &&
                            sdl->find(sdl->current_audio_driver, "SDL_GetCurrentAudioDriver") &&
-                           sdl->find(sdl->count_audio_devices, "SDL_GetNumAudioDevices") &&
                            sdl->find(sdl->open_audio_device, "SDL_OpenAudioDevice") &&
                            sdl->find(sdl->pause_audio_device, "SDL_PauseAudioDevice") &&
                            sdl->find(sdl->close_audio_device, "SDL_CloseAudioDevice");
@@ -99,33 +94,6 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
-
-// Sends stderr to /dev/null while the audio libraries start, as some of them print
-// diagnostics of their own that would land over the screen.
-class QuietStderr {
-public:
-    QuietStderr() : saved_(dup(STDERR_FILENO)) {
-        const int null =
-            open("/dev/null", O_WRONLY | O_CLOEXEC);  // NOLINT(cppcoreguidelines-pro-type-vararg)
-        if (null >= 0) {
-            dup2(null, STDERR_FILENO);
-            close(null);
-        }
-    }
-    ~QuietStderr() {
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            close(saved_);
-        }
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-    QuietStderr(QuietStderr&&) = delete;
-    QuietStderr& operator=(QuietStderr&&) = delete;
-
-private:
-    int saved_;
-};
 
 // SDL frees what it keeps for a thread (its error text, say) only when that thread asks, and
 // the thread that opens the audio may end long before the program does. It holds the library
@@ -183,65 +151,6 @@ SDL_AudioSpec speaker_request(int rate, int frames, SDL_AudioCallback callback, 
     return request;
 }
 
-// A trial device's callbacks, counted as they come.
-struct Pace {
-    static constexpr int kBuffers = 8;
-    static constexpr milliseconds kLongest{250};
-
-    std::atomic<int> buffers{0};
-    std::atomic<std::int64_t> first_ns{0};
-    std::atomic<std::int64_t> last_ns{0};
-
-    static void count(void* self, std::uint8_t* bytes, int length) {
-        std::fill_n(bytes, length, std::uint8_t{0});  // 0.0F
-        auto& pace = *static_cast<Pace*>(self);
-        const std::int64_t now =
-            std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                .count();
-        if (pace.buffers.load() == 0) {
-            pace.first_ns.store(now);
-        }
-        pace.last_ns.store(now);
-        pace.buffers.fetch_add(1);
-    }
-};
-
-// The trial keeps pace when its first buffers are asked for within 4/3 of the time they play: a
-// driver that takes one buffer for each cycle of a graph whose cycle is twice as long takes twice.
-bool keeps_pace(const SdlAudioLibrary& sdl) {
-    Pace pace;
-    SDL_AudioSpec wanted =
-        speaker_request(AudioOutput::kWantedRate, AudioOutput::kWantedFrames, &Pace::count, &pace);
-    SDL_AudioSpec obtained{};
-    const SDL_AudioDeviceID device = sdl.open_audio_device(nullptr, 0, &wanted, &obtained, 0);
-    if (device == 0) {
-        return false;
-    }
-    sdl.pause_audio_device(device, 0);
-    const auto give_up = std::chrono::steady_clock::now() + Pace::kLongest;
-    while (pace.buffers.load() < Pace::kBuffers && std::chrono::steady_clock::now() < give_up) {
-        std::this_thread::sleep_for(milliseconds(2));
-    }
-    sdl.close_audio_device(device);
-    const std::int64_t frames = std::int64_t{pace.buffers.load() - 1} * obtained.samples;
-    const std::int64_t took_ns = pace.last_ns.load() - pace.first_ns.load();
-    return pace.buffers.load() >= Pace::kBuffers && 4 * ns_in_samples(frames, obtained.freq) >= 3 * took_ns;
-}
-
-// SDL's audio drivers as the choice of one sees them; a driver set by the player's environment
-// wins over the hint.
-bool start_sdl_audio(const SdlAudioLibrary& sdl) {
-    const AudioDrivers drivers{[&sdl](const char* driver) {
-                                   sdl.set_hint(SDL_HINT_AUDIODRIVER, driver);
-                                   return sdl.init_subsystem(SDL_INIT_AUDIO) == 0;
-                               },
-                               [&sdl] { return sdl.count_audio_devices(0); },
-                               [&sdl] { return keeps_pace(sdl); },
-                               [&sdl] { sdl.quit_subsystem(SDL_INIT_AUDIO); }};
-    const char* named = std::getenv("SDL_AUDIODRIVER");
-    return start_audio(drivers, named != nullptr && *named != '\0');
-}
-
 void quit_audio(const SdlAudioLibrary& sdl) {
     sdl.quit_subsystem(SDL_INIT_AUDIO);
     if (sdl.was_init(SDL_INIT_EVERYTHING) == 0) {
@@ -251,17 +160,32 @@ void quit_audio(const SdlAudioLibrary& sdl) {
 
 }  // namespace
 
-bool start_audio(const AudioDrivers& drivers, bool player_named_driver) {
-    if (!player_named_driver && drivers.start("pipewire")) {
-        if (drivers.outputs() > 0 && drivers.keeps_pace()) {
-            return true;
+// A device that has stopped asking (a sound server yet to take a fresh stream's next buffers) gets
+// no longer than a sound that plays on would need, and no wait for samples it never took.
+void play_out(const SpeakerStream& stream, int buffer_frames) {
+    const nanoseconds buffer(ns_in_samples(buffer_frames, stream.sample_rate()));
+    const nanoseconds latency(ns_in_samples(stream.latency_samples(), stream.sample_rate()));
+    const auto give_up = std::chrono::steady_clock::now() + latency + 4 * buffer + milliseconds(20);
+    while (!stream.quiet()) {
+        if (std::chrono::steady_clock::now() >= give_up) {
+            return;
         }
-        drivers.stop();
+        std::this_thread::sleep_for(milliseconds(1));
     }
-    return drivers.start(nullptr);
+    // The driver's own buffers still hold the end of the sound.
+    std::this_thread::sleep_for(2 * buffer + milliseconds(20));
 }
 
 CardOpening open_audio_output(std::chrono::steady_clock::time_point program_start) {
+    const char* named = std::getenv("SDL_AUDIODRIVER");
+    if (std::unique_ptr<StreamingCard> pipewire =
+            open_pipewire_output(program_start, named != nullptr && *named != '\0')) {
+        return {std::move(pipewire), {}};
+    }
+    return AudioOutput::open_on_sdl(program_start);
+}
+
+CardOpening AudioOutput::open_on_sdl(std::chrono::steady_clock::time_point program_start) {
     const QuietStderr quiet;
     std::string why;
     std::unique_ptr<SdlAudioLibrary> sdl = SdlAudioLibrary::load(why);
@@ -272,7 +196,7 @@ CardOpening open_audio_output(std::chrono::steady_clock::time_point program_star
     // The front ends catch the break key and SIGTERM themselves.
     sdl->set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl->set_hint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "crendox");
-    if (!start_sdl_audio(*sdl)) {
+    if (sdl->init_subsystem(SDL_INIT_AUDIO) != 0) {
         CardOpening none = silent(*sdl, "the audio system did not start");
         quit_audio(*sdl);
         return none;
@@ -311,15 +235,7 @@ AudioOutput::~AudioOutput() {
     quit_audio(*sdl_);
 }
 
-// A device that has stopped asking (a sound server yet to take a fresh stream's next buffers) gets
-// no longer than a sound that plays on would need, and no wait for samples it never took.
-void AudioOutput::play_out() const {
-    const nanoseconds buffer(ns_in_samples(buffer_frames_, sample_rate()));
-    if (wait_until_quiet(latency() + 4 * buffer + milliseconds(20))) {
-        // The driver's own buffers still hold the end of the sound.
-        std::this_thread::sleep_for(2 * buffer + milliseconds(20));
-    }
-}
+void AudioOutput::play_out() const { crendox::play_out(*stream_, buffer_frames_); }
 
 // Later devices are held to the first one's rate and buffer, which the stream is made for.
 bool AudioOutput::open() {
@@ -354,10 +270,6 @@ SoundCard::Closing AudioOutput::close() {
     };
 }
 
-std::chrono::nanoseconds AudioOutput::latency() const {
-    return nanoseconds(ns_in_samples(stream_->latency_samples(), sample_rate()));
-}
-
 void AudioOutput::feed(void* self, std::uint8_t* bytes, int length) {
     auto& output = *static_cast<AudioOutput*>(self);
     // The device was opened for 32-bit float samples.
@@ -369,17 +281,6 @@ void AudioOutput::feed(void* self, std::uint8_t* bytes, int length) {
 
 std::int64_t AudioOutput::program_ns() const {
     return std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now() - program_start_).count();
-}
-
-bool AudioOutput::wait_until_quiet(std::chrono::nanoseconds longest) const {
-    const auto give_up = std::chrono::steady_clock::now() + longest;
-    while (!stream_->quiet()) {
-        if (std::chrono::steady_clock::now() >= give_up) {
-            return false;
-        }
-        std::this_thread::sleep_for(milliseconds(1));
-    }
-    return true;
 }
 
 }  // namespace crendox

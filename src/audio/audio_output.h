@@ -14,11 +14,12 @@ namespace crendox {
 
 struct SdlAudioLibrary;
 
-// Opens the default audio device through SDL's audio subsystem alone (never video), printing
-// nothing: the output when one opens, otherwise none and a one-line note saying why, for the
+// Opens the player's audio, printing nothing: the program's own stream where PipeWire plays the
+// desktop's sound, otherwise the default device through SDL's audio subsystem alone (never
+// video). The output when one opens, otherwise none and a one-line note saying why, for the
 // front end to print once the screen is given back. The note is also set for SDL's dummy driver,
-// which plays but is never heard. SDL is loaded only now, and let go again when no device opens.
-// Program time t is heard at program_start + t + the output's latency().
+// which plays but is never heard. The libraries are loaded only now, and let go again when no
+// device opens. Program time t is heard at program_start + t + the stream's latency.
 [[nodiscard]] CardOpening open_audio_output(std::chrono::steady_clock::time_point program_start);
 
 // The speaker's stream on SDL's audio devices: the first one opened by open_audio_output, each
@@ -50,18 +51,16 @@ public:
     [[nodiscard]] SpeakerStream& stream() override { return *stream_; }
     [[nodiscard]] int sample_rate() const { return stream_->sample_rate(); }
     [[nodiscard]] int buffer_frames() const { return buffer_frames_; }
-    // From an event's program time to the moment its first sample is due at the device.
-    [[nodiscard]] std::chrono::nanoseconds latency() const;
     [[nodiscard]] std::int64_t program_ns() const override;
 
 private:
     friend CardOpening open_audio_output(std::chrono::steady_clock::time_point program_start);
+    // SDL's audio on the driver the player named, or on SDL's own choice.
+    [[nodiscard]] static CardOpening open_on_sdl(std::chrono::steady_clock::time_point program_start);
     AudioOutput(std::chrono::steady_clock::time_point program_start, std::unique_ptr<SdlAudioLibrary> sdl);
     // A paused device fed by this output, or 0; `rate` and `frames` become the device's own.
     [[nodiscard]] std::uint32_t open_device(int& rate, int& frames, int allowed_changes);
     static void feed(void* self, std::uint8_t* bytes, int length);
-    // True once quiet, false when `longest` has passed first.
-    [[nodiscard]] bool wait_until_quiet(std::chrono::nanoseconds longest) const;
 
     std::unique_ptr<SdlAudioLibrary> sdl_;
     std::chrono::steady_clock::time_point program_start_;

@@ -13,7 +13,7 @@
 
 #include "audio/audio_output.h"
 #include "audio/background_audio.h"
-#include "audio/private/audio_drivers.h"
+#include "audio/private/pipewire_output.h"
 
 namespace crendox {
 namespace {
@@ -68,77 +68,76 @@ TEST_F(AudioOutputOpening, TheDummyDriverPlaysEveryEventAcrossACloseAndSaysItIsS
     EXPECT_GT(probe->changes()[3].heard_at, probe->changes()[2].heard_at);
 }
 
-// A desktop as SDL's drivers find it: what each starts on, how many outputs PipeWire's offers, and
-// whether its trial device keeps pace.
+// A desktop as the program's PipeWire stream finds it: whether a server answers, its sinks, and
+// the frames the graph asks of each of the stream's first cycles (fewer when it did not run it).
 struct Desktop {
     const char* name;
-    bool pipewire_runs;
-    int pipewire_outputs;
-    bool pipewire_keeps_pace;
-    bool sdl_choice_starts;
+    bool server_answers;
+    int sinks;
+    std::vector<int> first_cycles;
     bool player_named_driver;
-    std::vector<std::string> calls;  // what the output should do, in order
-    bool started;
+    std::vector<std::string> steps;  // what the output should try, in order
+    bool own_stream;
 };
 
-class StandInDrivers {
+class StandInPipeWire {
 public:
-    explicit StandInDrivers(const Desktop& desktop) : desktop_(desktop) {}
+    explicit StandInPipeWire(const Desktop& desktop) : desktop_(desktop) {}
 
-    AudioDrivers drivers() {
-        return {[this](const char* driver) {
-                    started_ = driver == nullptr ? "sdl's choice" : driver;
-                    calls_.push_back("start " + started_);
-                    return started_ == "pipewire" ? desktop_.pipewire_runs : desktop_.sdl_choice_starts;
+    PipeWireDesktop desktop() {
+        return {[this] {
+                    steps_.emplace_back("connect");
+                    return desktop_.server_answers;
                 },
                 [this] {
-                    calls_.emplace_back("outputs");
-                    return started_ == "pipewire" ? desktop_.pipewire_outputs : 1;
+                    steps_.emplace_back("sinks");
+                    return desktop_.sinks;
                 },
                 [this] {
-                    calls_.emplace_back("trial");
-                    return started_ != "pipewire" || desktop_.pipewire_keeps_pace;
-                },
-                [this] { calls_.emplace_back("stop"); }};
+                    steps_.emplace_back("stream");
+                    return desktop_.first_cycles;
+                }};
     }
-    [[nodiscard]] const std::vector<std::string>& calls() const { return calls_; }
+    [[nodiscard]] const std::vector<std::string>& steps() const { return steps_; }
 
 private:
     const Desktop& desktop_;
-    std::string started_;
-    std::vector<std::string> calls_;
+    std::vector<std::string> steps_;
 };
 
-// PipeWire's own driver where it plays the desktop's sound and keeps pace; SDL's choice wherever
-// else, and whenever the player named a driver.
-TEST(AudioDriverChoice, PipeWiresOwnDriverWhereItHasAnOutputAndKeepsPaceOtherwiseSdlsChoice) {
+// The program's own stream where PipeWire plays the desktop's sound and its graph asks no more
+// than a buffer a cycle; SDL's audio wherever else, and whenever the player named an SDL driver.
+TEST(AudioOutputChoice, OwnPipeWireStreamWhereItHasASinkAndKeepsTheBufferOtherwiseSdl) {
+    constexpr int kFrames = AudioOutput::kWantedFrames;
+    const std::vector<std::string> all_steps{"connect", "sinks", "stream"};
     const std::vector<Desktop> desktops{
-        {"PipeWire with a sink", true, 1, true, true, false, {"start pipewire", "outputs", "trial"}, true},
+        {"PipeWire with a sink", true, 1, {256, 256, 256, 256}, false, all_steps, true},
+        {"PipeWire whose graph runs shorter cycles", true, 2, {128, 128, 128, 128}, false, all_steps, true},
         {"PipeWire whose cycle outlasts the buffer",
          true,
          1,
+         {1024, 1024, 1024, 1024},
          false,
+         all_steps,
+         false},
+        {"PipeWire whose cycle grows as the stream starts",
          true,
+         1,
+         {256, 256, 512, 512},
          false,
-         {"start pipewire", "outputs", "trial", "stop", "start sdl's choice"},
-         true},
-        {"PulseAudio alone", false, 0, true, true, false, {"start pipewire", "start sdl's choice"}, true},
-        {"PipeWire for video, PulseAudio for sound",
-         true,
-         0,
-         true,
-         true,
-         false,
-         {"start pipewire", "outputs", "stop", "start sdl's choice"},
-         true},
-        {"a driver named by the player", true, 1, true, true, true, {"start sdl's choice"}, true},
-        {"no sound at all", false, 0, true, false, false, {"start pipewire", "start sdl's choice"}, false},
+         all_steps,
+         false},
+        {"PipeWire that does not run the stream in time", true, 1, {256}, false, all_steps, false},
+        {"PipeWire for video, PulseAudio for sound", true, 0, {}, false, {"connect", "sinks"}, false},
+        {"no PipeWire", false, 0, {}, false, {"connect"}, false},
+        {"a driver named by the player", true, 1, {kFrames, kFrames, kFrames, kFrames}, true, {}, false},
     };
     for (const Desktop& desktop : desktops) {
-        StandInDrivers stand_in(desktop);
-        EXPECT_EQ(start_audio(stand_in.drivers(), desktop.player_named_driver), desktop.started)
+        StandInPipeWire stand_in(desktop);
+        EXPECT_EQ(plays_through_pipewire(stand_in.desktop(), desktop.player_named_driver, kFrames),
+                  desktop.own_stream)
             << desktop.name;
-        EXPECT_EQ(stand_in.calls(), desktop.calls) << desktop.name;
+        EXPECT_EQ(stand_in.steps(), desktop.steps) << desktop.name;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -153,6 +154,54 @@ private:
     std::mt19937_64 random_{22};
 };
 
+// A stream in a graph like PipeWire's, as the program's own stream meets it there: the graph's
+// driver starts a cycle every kFrames samples of its own clock, a little fast or slow against the
+// program's, whether or not the stream takes part; while the stream is active each cycle asks it
+// for a buffer as soon as the real-time thread wakes, and plays it from the next cycle on. Made
+// inactive in a silence and active again, the stream is asked at the first cycle after that.
+class GraphLikeDevice {
+public:
+    static constexpr std::int64_t kMostWakeNs = 150'000;
+
+    GraphLikeDevice(SpeakerStream& stream, double speed) : stream_(stream), speed_(speed) {}
+
+    void open(std::int64_t now_ns) {
+        open_ = true;
+        cycle_ = static_cast<std::int64_t>(std::ceil(static_cast<double>(now_ns) / cycle_ns()));
+        next_ns_ = asked_at(cycle_);
+    }
+    void close() { open_ = false; }
+    [[nodiscard]] bool is_open() const { return open_; }
+    [[nodiscard]] std::int64_t next_ns() const { return next_ns_; }
+
+    void ask() {
+        std::vector<float> samples(kFrames);
+        stream_.fill(samples, next_ns_);
+        heard_ns_.push_back(static_cast<double>(cycle_ + 1) * cycle_ns());
+        next_ns_ = asked_at(++cycle_);
+    }
+    [[nodiscard]] double heard_ns(std::int64_t sample) const {
+        return heard_ns_.at(static_cast<std::size_t>(sample / kFrames)) +
+               static_cast<double>(sample % kFrames) * cycle_ns() / kFrames;
+    }
+    [[nodiscard]] std::vector<std::int64_t> held_up_at_ns() const { return {}; }
+
+private:
+    [[nodiscard]] double cycle_ns() const { return 1e9 * kFrames / (kRate * speed_); }
+    std::int64_t asked_at(std::int64_t cycle) {
+        return static_cast<std::int64_t>(std::ceil(static_cast<double>(cycle) * cycle_ns())) +
+               std::uniform_int_distribution<std::int64_t>(0, kMostWakeNs)(random_);
+    }
+
+    SpeakerStream& stream_;
+    double speed_;
+    bool open_ = false;
+    std::int64_t cycle_ = 0;
+    std::int64_t next_ns_ = 0;
+    std::vector<double> heard_ns_;  // of each buffer's first sample
+    std::mt19937_64 random_{22};
+};
+
 // An hour of play: key clicks at gaps of 0.2 to 6 s, and every ten minutes two minutes of tones
 // with no silence between them, as the title and the typed pages play.
 std::vector<SpeakerEvent> an_hour_of_play() {
@@ -185,11 +234,12 @@ struct Heard {
 
 // The stream on the device, which closes after 1.5 s of silence and opens again 2 ms after the
 // next event; each change with how long after its program time it is heard.
+template <typename Device>
 std::vector<Heard> play_an_hour(const std::vector<SpeakerEvent>& log, double speed) {
     SpeakerStream stream(kRate, kLatency);
     const auto probe = std::make_unique<StreamProbe>();
     stream.attach_probe(probe.get());
-    ServerLikeDevice device(stream, speed);
+    Device device(stream, speed);
     constexpr std::int64_t kSilenceNs = 1'500'000'000;
     constexpr std::int64_t kOpenDelayNs = 2'000'000;
     std::size_t next = 0;
@@ -214,10 +264,11 @@ std::vector<Heard> play_an_hour(const std::vector<SpeakerEvent>& log, double spe
         }
     }
     std::vector<Heard> heard;
+    const std::vector<std::int64_t> held_up_at_ns = device.held_up_at_ns();
     for (const HeardChange& change : probe->changes()) {
         const std::int64_t at_ns = change.time_ms * kNsPerMs;
         const bool after_a_hold_up =
-            std::any_of(device.held_up_at_ns().begin(), device.held_up_at_ns().end(),
+            std::any_of(held_up_at_ns.begin(), held_up_at_ns.end(),
                         [&](std::int64_t held) { return std::abs(at_ns - held) < 200 * kNsPerMs; });
         heard.push_back({change.time_ms, static_cast<std::int64_t>(device.heard_ns(change.heard_at)) - at_ns,
                          change.heard_at, after_a_hold_up});
@@ -232,7 +283,7 @@ TEST(SpeakerStream, OnASoundServerEveryChangeIsHeardAtItsMomentForAnHour) {
     const std::vector<SpeakerEvent> log = an_hour_of_play();
     for (const double speed : {1.001, 0.9997}) {
         SCOPED_TRACE(testing::Message() << "device clock at " << speed << " of the program's");
-        const std::vector<Heard> heard = play_an_hour(log, speed);
+        const std::vector<Heard> heard = play_an_hour<ServerLikeDevice>(log, speed);
         ASSERT_EQ(heard.size(), log.size());
         std::vector<std::int64_t> delays;
         delays.reserve(heard.size());
@@ -255,6 +306,29 @@ TEST(SpeakerStream, OnASoundServerEveryChangeIsHeardAtItsMomentForAnHour) {
             }
         }
         EXPECT_EQ(off, 0) << "changes heard more than 1 ms off";
+    }
+}
+
+// The program's own stream on PipeWire stays in the graph through silences, inactive: made active
+// for the first sound after one, it is asked at the graph's next cycle, and that sound is heard at
+// the same delay after its moment as those on a stream that never stopped: all within a ms.
+TEST(SpeakerStream, OnAGraphWhereTheStreamResumesEveryChangeIsHeardAtOneDelayForAnHour) {
+    const std::vector<SpeakerEvent> log = an_hour_of_play();
+    for (const double speed : {1.0005, 0.9995}) {
+        SCOPED_TRACE(testing::Message() << "graph clock at " << speed << " of the program's");
+        const std::vector<Heard> heard = play_an_hour<GraphLikeDevice>(log, speed);
+        ASSERT_EQ(heard.size(), log.size());
+        const auto [least, most] =
+            std::minmax_element(heard.begin(), heard.end(),
+                                [](const Heard& a, const Heard& b) { return a.delay_ns < b.delay_ns; });
+        EXPECT_LE(most->delay_ns - least->delay_ns, kNsPerMs)
+            << "earliest at " << least->time_ms << " ms, latest at " << most->time_ms << " ms";
+        for (std::size_t i = 1; i < heard.size(); ++i) {
+            if (log[i].hz == 0 && log[i].time_ms - log[i - 1].time_ms == 10) {
+                EXPECT_NEAR(heard[i].sample - heard[i - 1].sample, kClickSamples, 1)
+                    << "click at " << log[i].time_ms;
+            }
+        }
     }
 }
 

@@ -1,0 +1,42 @@
+// What the audio outputs share: quiet libraries while they start, and the wait for the last sound.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "audio/speaker_stream.h"
+
+namespace crendox {
+
+// Sends stderr to /dev/null while the audio libraries start, as some of them print
+// diagnostics of their own that would land over the screen.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(STDERR_FILENO)) {
+        const int null =
+            open("/dev/null", O_WRONLY | O_CLOEXEC);  // NOLINT(cppcoreguidelines-pro-type-vararg)
+        if (null >= 0) {
+            dup2(null, STDERR_FILENO);
+            close(null);
+        }
+    }
+    ~QuietStderr() {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+    QuietStderr(QuietStderr&&) = delete;
+    QuietStderr& operator=(QuietStderr&&) = delete;
+
+private:
+    int saved_;
+};
+
+// Waits until what was played has left `stream` and a device of `buffer_frames` a buffer: a few
+// buffers at most, and no wait for samples a device that has stopped asking never took.
+void play_out(const SpeakerStream& stream, int buffer_frames);
+
+}  // namespace crendox
