@@ -198,6 +198,11 @@ private:
 
 PipeWireOutput::~PipeWireOutput() {
     if (stays_loaded_) {
+        // Its stream gone, nothing calls back into this object; the rest stays for the process's end.
+        {
+            const LoopLock lock(pw_, loop_);
+            pw_.stream_destroy(pw_stream_);
+        }
         pw_.library = nullptr;
         return;
     }
