@@ -818,7 +818,8 @@ const crendoxPage = (() => {
     languageChoice.addEventListener("change", chooseLanguage);
     document.getElementById("full-screen").addEventListener("click", toggleFullScreen);
     document.getElementById("play-again").addEventListener("click", playAsPerson);
-    canvas.addEventListener("click", () => canvas.focus());
+    // On the screen's box, which holds whichever canvas shows the screen.
+    screenBox.addEventListener("click", () => canvas.focus());
     for (const gesture of ["pointerdown", "pointerup"]) {
         window.addEventListener(gesture, () => speaker.start(true));
     }
@@ -850,7 +851,6 @@ const crendoxPage = (() => {
         const focused = document.activeElement === canvas;
         canvas.replaceWith(screen);
         canvas = screen;
-        canvas.addEventListener("click", () => canvas.focus());
         if (focused) {
             canvas.focus();
         }
