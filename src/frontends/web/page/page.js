@@ -306,7 +306,7 @@ const crendoxPage = (() => {
     }
 
     // Drawn when the screen has changed: only the frame's cells that changed are drawn again, and
-    // only their rows go to the canvas.
+    // only the canvas's part that shows them (see the pictures' draw).
     function draw() {
         drawPending = false;
         const module = exports();
