@@ -310,9 +310,9 @@ int run(const Options& options) {
         "latency asked), so the figure includes the recording's own delay; a sound ends where 5 ms of quiet "
         "follow, and a quiet quarter millisecond inside it breaks it in pieces. Picture to sound: each sound "
         "after 5 ms of quiet against its moment, the program time of the last sound due before it in the "
-        "demo "
-        "as the scripted platform plays it, placed on the terminal's clock by the moment the opening page's "
-        "first word reached the terminal (a frame reaches it a fraction of a millisecond after its moment).");
+        "demo as the scripted platform plays it, placed on the terminal's clock by the moment the opening "
+        "page's first word reached the terminal (a frame reaches it a fraction of a millisecond after its "
+        "moment).");
     report.print(rows);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -85,6 +86,10 @@ void set_paper(int colour) {
 void write(std::string_view text) { platform().screen.write(text); }
 
 void write_char(std::uint8_t glyph) { platform().screen.write(glyph); }
+
+void write_repeated(std::uint8_t glyph, int count) {
+    write(std::string(static_cast<std::size_t>(std::max(count, 0)), static_cast<char>(glyph)));
+}
 
 void write_number(long number) { write(std::to_string(number)); }
 

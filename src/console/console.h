@@ -43,6 +43,8 @@ void set_paper(int colour);
 // Plain writes at the cursor in the current colours, with the console's wrap and scroll.
 void write(std::string_view text);
 void write_char(std::uint8_t glyph);
+// `count` of the one glyph in a row, such as the blanks that wipe a line; none for no count.
+void write_repeated(std::uint8_t glyph, int count);
 void write_number(long number);
 void line_break();
 

@@ -1,6 +1,5 @@
 #include <cmath>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -86,7 +85,7 @@ void show_alphabet_slogan() {
     }
     platform().speaker.stop();
     goto_cell(0, 0);
-    write(std::string(kStripEraserWidth, ' '));
+    write_repeated(' ', kStripEraserWidth);
     line_break();
     set_ink(7);
 }

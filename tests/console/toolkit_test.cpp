@@ -49,6 +49,17 @@ TEST_F(Toolkit, NewLinesOfZeroOrANegativeCountWriteNothing) {
     EXPECT_EQ(screen().cursor_column(), 4);
 }
 
+TEST_F(Toolkit, WriteRepeatedWritesItsCountOfTheGlyphAndNothingForNone) {
+    goto_cell(2, 3);
+    write_repeated(0xDB, 4);
+    write_repeated('-', 0);
+    write_repeated('-', -2);
+    write_repeated(' ', 2);
+    write_char('x');
+    EXPECT_EQ(platform.row(2), "   \xDB\xDB\xDB\xDB  x");
+    EXPECT_EQ(screen().cursor_column(), 10);
+}
+
 TEST_F(Toolkit, PutCharAtTheLastCellScrollsTheScreen) {
     put_char_at(0, 0, 'T');
     put_char_at(24, 79, 'Z');

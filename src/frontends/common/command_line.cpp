@@ -43,6 +43,13 @@ std::string either_of(std::span<const std::string_view> choices) {
     return words;
 }
 
+// What --language takes, as every program's help says it: each of `codes`, the original first.
+std::string language_help(std::span<const std::string_view> codes) {
+    std::string words = either_of(codes);
+    words.insert(codes.front().size(), " (the original Portuguese, the default)");
+    return "the language of every text: " + words;
+}
+
 // What the option takes, as usage shows it: " N", " pt|en" or nothing for a switch.
 std::string value_of(const CommandOption& option) {
     if (option.number != nullptr) {
@@ -79,12 +86,6 @@ CommandOption demo_option(DemoSwitches& switches) {
 
 CommandOption loop_option(DemoSwitches& switches) {
     return {"--loop", "the demo, again after each closing page, until a key is pressed", &switches.loop};
-}
-
-std::string language_help(std::span<const std::string_view> codes) {
-    std::string words = either_of(codes);
-    words.insert(codes.front().size(), " (the original Portuguese, the default)");
-    return "the language of every text: " + words;
 }
 
 CommandOption language_option(std::optional<std::string_view>& language,

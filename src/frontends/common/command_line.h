@@ -63,8 +63,6 @@ struct DemoSwitches {
 [[nodiscard]] CommandOption demo_option(DemoSwitches& switches);
 [[nodiscard]] CommandOption loop_option(DemoSwitches& switches);
 
-// What --language takes, as every program's help says it: each of `codes`, the original first.
-[[nodiscard]] std::string language_help(std::span<const std::string_view> codes);
 // The --language option of every program, taking one of `codes`: the languages the build has
 // catalogues for.
 [[nodiscard]] CommandOption language_option(std::optional<std::string_view>& language,

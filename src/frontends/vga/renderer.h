@@ -67,7 +67,7 @@ struct FrameChanges {
         return std::span(areas).first(static_cast<std::size_t>(count));
     }
     // A span into a paint's result that is about to go would dangle.
-    std::span<const PixelArea> drawn() const&& = delete;
+    [[nodiscard]] std::span<const PixelArea> drawn() const&& = delete;
 };
 
 // A frame kept up to date with the screen, drawing again only the cells that changed since the

@@ -14,23 +14,18 @@ const std::uint8_t* bytes_of(const Rgba* pixels) {
     return reinterpret_cast<const std::uint8_t*>(pixels);
 }
 
-// Dots and lines of the frame, each from the first to before the end.
-struct FrameSpan {
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-};
-
-// The dots and lines that the cursor's lit underline changes in either look (the CRT look's glow
-// reaches a dot either side, the gap above it shows a share of its first line), and one more each
-// way within the frame, so that the edges of its picture, which a browser smooths on their own,
-// lie on dots it does not change.
-FrameSpan around_cursor(const ScreenBuffer& screen) {
-    const int left = screen.cursor_column() * kCellWidth;
-    const int top = screen.cursor_row() * kCellHeight;
-    return {std::max(left - 2, 0), std::min(left + kCellWidth + 2, kFrameWidth), top + kCursorFirstRow - 2,
-            std::min(top + kCursorLastRow + 2, kFrameHeight)};
+// The frame's dots that the cursor's lit underline changes in either look (in the CRT look, as far
+// as a change reaches), and one more each way within the frame, so that the edges of its picture,
+// which a browser smooths on their own, lie on dots it does not change.
+PixelArea around_cursor(const ScreenBuffer& screen) {
+    const PixelArea underline{screen.cursor_column() * kCellWidth,
+                              (screen.cursor_row() * kCellHeight) + kCursorFirstRow, kCellWidth,
+                              kCursorLastRow - kCursorFirstRow + 1};
+    const PixelArea reach = crt_reach(underline, 1);
+    const int left = std::max(reach.x - 1, 0);
+    const int top = std::max(reach.y - 1, 0);
+    return {left, top, std::min(reach.x + reach.width + 1, kFrameWidth) - left,
+            std::min(reach.y + reach.height + 1, kFrameHeight) - top};
 }
 
 }  // namespace
@@ -67,25 +62,27 @@ const std::array<int, 5>& PageView::cursor(int crt_rows, int across, int down) {
     const int rows = std::max(crt_rows, 1);
     across = std::max(across, 1);
     down = std::max(down, 1);
-    const FrameSpan drawn = around_cursor(screen_);
+    const PixelArea drawn = around_cursor(screen_);
+    const int right = drawn.x + drawn.width;
+    const int bottom = drawn.y + drawn.height;
     // Its lines and the one below, whose glow a CRT gap shows a share of, with the cursor lit.
-    for (int y = drawn.top; y < std::min(drawn.bottom + 1, kFrameHeight); ++y) {
+    for (int y = drawn.y; y < std::min(bottom + 1, kFrameHeight); ++y) {
         std::copy_n(&frame_.at(0, y), kFrameWidth, &lit_frame_.at(0, y));
     }
     render_cell(screen_, screen_.cursor_row(), screen_.cursor_column(), CursorState{true}, lit_frame_);
-    const int width = (drawn.right - drawn.left) * across;
-    const int height = (drawn.bottom - drawn.top) * rows * down;
+    const int width = drawn.width * across;
+    const int height = drawn.height * rows * down;
     shown_cursor_pixels_.swap(cursor_pixels_);
     cursor_pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     std::array<Rgba, kFrameWidth> crt_row{};
     auto out = cursor_pixels_.begin();
-    for (int picture_row = drawn.top * rows; picture_row < drawn.bottom * rows; ++picture_row) {
+    for (int picture_row = drawn.y * rows; picture_row < bottom * rows; ++picture_row) {
         if (crt_rows > 0) {
-            draw_crt_row(lit_frame_, rows, picture_row, crt_row, drawn.left, drawn.right);
+            draw_crt_row(lit_frame_, rows, picture_row, crt_row, drawn.x, right);
         }
         const Rgba* dots = crt_rows > 0 ? crt_row.data() : &lit_frame_.at(0, picture_row);
         const auto row_start = out;
-        for (int x = drawn.left; x < drawn.right; ++x) {
+        for (int x = drawn.x; x < right; ++x) {
             out = std::fill_n(out, across, dots[x]);
         }
         for (int copy = 1; copy < down; ++copy) {
@@ -93,7 +90,7 @@ const std::array<int, 5>& PageView::cursor(int crt_rows, int across, int down) {
         }
     }
     const int changed = cursor_pixels_ != shown_cursor_pixels_ ? 1 : 0;
-    cursor_place_ = {drawn.left * across, drawn.top * rows * down, width, height, changed};
+    cursor_place_ = {drawn.x * across, drawn.y * rows * down, width, height, changed};
     return cursor_place_;
 }
 

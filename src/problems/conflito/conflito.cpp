@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -48,23 +47,15 @@ constexpr std::string_view kPrompt = pt("COLOCAR O ANIMAL NUMERO...");
 constexpr int kPromptErasure = 28;
 constexpr int kNameErasure = 8;
 
-void write_blanks(int count) { write(std::string(static_cast<std::size_t>(count), ' ')); }
-
-void write_run(std::uint8_t glyph, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        write_char(glyph);
-    }
-}
-
 // Full blocks under each name and lower half blocks under the blanks between them.
 void draw_base_line() {
     for (int kind = 1; kind <= kKinds; ++kind) {
         const std::string_view name = stock_name(kind);
-        const std::size_t gap = name.find_first_not_of(' ');
-        write_run(kLowerHalfBlock, gap);
-        write_run(glyph::kFullBlock, name.size() - gap);
+        const int gap = static_cast<int>(name.find_first_not_of(' '));
+        write_repeated(kLowerHalfBlock, gap);
+        write_repeated(glyph::kFullBlock, static_cast<int>(name.size()) - gap);
     }
-    write_run(kLowerHalfBlock, 5);
+    write_repeated(kLowerHalfBlock, 5);
     line_break();
 }
 
@@ -140,7 +131,7 @@ void Conflito::set_up_queue_scene() {
     set_ink(2);
     set_paper(1);
     goto_cell(kHelpRow, 0);
-    write_blanks(kScreenColumns);
+    write_repeated(' ', kScreenColumns);
     goto_cell(kHelpRow, 0);
     write(tr("   1,2,3,4 - COLOCAR"));
     set_paper(0);
@@ -154,7 +145,7 @@ int Conflito::ask_kind() {
         key = get_key();
     } while (key < '1' || key > '4');
     goto_cell(kPromptRow, 1);
-    write_blanks(kPromptErasure);
+    write_repeated(' ', kPromptErasure);
     return key - '0';
 }
 
@@ -179,7 +170,7 @@ void Conflito::place_animal(int kind) {
     state_.queue_length += 1;
     state_.queue.at(static_cast<std::size_t>(state_.queue_length - 1)) = kind;
     goto_cell(kBaseRow - state_.stock_of(kind), state_.column_of(kind));
-    write_blanks(kNameErasure);
+    write_repeated(' ', kNameErasure);
     state_.stock_of(kind) -= 1;
     draw_queue();
 }

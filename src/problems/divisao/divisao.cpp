@@ -1,7 +1,6 @@
 #include "problems/divisao/divisao.h"
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -24,8 +23,8 @@ constexpr std::string_view kNoCreditLeft = pt("                 nao tens mais cr
 constexpr std::string_view kTryAgain = pt("                            tenta novamente  ");
 constexpr std::string_view kSuccess =
     pt("        #######*****===-- PARABENS! CONSEGUISTE! --===*****#######");
-constexpr std::size_t kQuestionWidth = 34;
-constexpr std::size_t kSecondLineClearing = 33;
+constexpr int kQuestionWidth = 34;
+constexpr int kSecondLineClearing = 33;
 
 void show_too_many_moves(std::string_view second_line) {
     goto_cell(kQuestionRow, 0);
@@ -105,7 +104,7 @@ void Divisao::ask_move() {
         state_.to_vessel = 1;
     }
     goto_cell(kQuestionRow, kQuestionColumn);
-    write(std::string(kQuestionWidth, ' '));
+    write_repeated(' ', kQuestionWidth);
 }
 
 // A pour into a full vessel is valid and counted, though it moves nothing.
@@ -144,7 +143,7 @@ void Divisao::show_divisao_success() {
     goto_cell(kQuestionRow, 0);
     write(tr(kSuccess));
     line_break();
-    write(std::string(kSecondLineClearing, ' '));
+    write_repeated(' ', kSecondLineClearing);
     line_break();
     victory_tune();
     wait_key();

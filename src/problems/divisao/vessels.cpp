@@ -36,9 +36,7 @@ void draw_help_bar() {
     set_ink(kGreen);
     set_paper(kBlue);
     goto_cell(kHelpRow, 0);
-    for (int column = 0; column < kScreenColumns; ++column) {
-        write_char(' ');
-    }
+    write_repeated(' ', kScreenColumns);
     goto_cell(kHelpRow, 0);
     write(tr(kHelp));
 }

@@ -93,12 +93,6 @@ int prompt_erasure() {
 
 int whole_power_of_two(int exponent) { return static_cast<int>(power(2, exponent)); }
 
-void write_blanks(int count) {
-    for (int i = 0; i < count; ++i) {
-        write_char(' ');
-    }
-}
-
 // An outcome banner on row 16 and its "tenta novamente" line below.
 void show_try_again(std::string_view banner, std::string_view try_again) {
     goto_cell(kPromptRow, 0);
@@ -199,7 +193,7 @@ void Hanoi::ask_move() {
         state_.move_to = 1;
     }
     goto_cell(kPromptRow, 1);
-    write_blanks(prompt_erasure());
+    write_repeated(' ', prompt_erasure());
 }
 
 void Hanoi::check_move() {
@@ -242,7 +236,7 @@ void Hanoi::show_hanoi_success() {
     goto_cell(kPromptRow, 0);
     write(tr("              #######*****===-- PARABENS! --===*****#######"));
     line_break();
-    write_blanks(31);
+    write_repeated(' ', 31);
     line_break();
     victory_tune();
     wait_key();
@@ -285,7 +279,7 @@ void Hanoi::draw_hanoi_scene() const {
     set_ink(2);
     set_paper(1);
     goto_cell(23, 0);
-    write_blanks(80);
+    write_repeated(' ', 80);
     goto_cell(23, 0);
     write(tr("   1,2,3 - MOVER    ESC - ABORTAR"));
     set_paper(0);

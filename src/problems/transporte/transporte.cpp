@@ -55,12 +55,6 @@ int left_screen_col(const PieceRect& piece) { return 8 * piece.left_col + 11; }
 int right_screen_col(const PieceRect& piece) { return 8 * piece.right_col + 18; }
 int screen_width(const PieceRect& piece) { return right_screen_col(piece) - left_screen_col(piece) + 1; }
 
-void write_repeated(std::uint8_t glyph, int count) {
-    for (int i = 0; i < count; ++i) {
-        write_char(glyph);
-    }
-}
-
 // The top or bottom edge of a free outline, corner to corner.
 void draw_edge(int row, const PieceRect& piece, std::uint8_t left_corner, std::uint8_t right_corner) {
     put_char_at(row, left_screen_col(piece), left_corner);
@@ -335,8 +329,7 @@ void Transporte::draw_piece(int piece) const {
         set_ink(kHeldInk);
         for (int row = top_screen_row(at); row <= bottom_screen_row(at); ++row) {
             goto_cell(row, left_screen_col(at));
-            write(std::string(static_cast<std::size_t>(screen_width(at)),
-                              static_cast<char>(glyph::kFullBlock)));
+            write_repeated(glyph::kFullBlock, screen_width(at));
         }
     } else {
         set_ink(kFreeInk);

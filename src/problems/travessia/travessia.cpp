@@ -1,7 +1,6 @@
 #include "problems/travessia/travessia.h"
 
 #include <optional>
-#include <string>
 
 #include "console/console.h"
 #include "console/language.h"
@@ -153,7 +152,7 @@ void Travessia::judge_crossing() {
         wait_key();
     }
     goto_cell(kDialogRow, 0);
-    write(std::string(kScreenColumns, ' '));
+    write_repeated(' ', kScreenColumns);
 }
 
 void play_travessia() {

@@ -233,10 +233,13 @@ protected:
         ASSERT_TRUE(x_->find_window(program_->pid(), kStartTimeout)) << "no window appeared";
     }
 
+    // Nothing a test's window remembered, nor the language it spoke, counts for the next test.
     void TearDown() override {
         if (errors_ >= 0) {
             close(errors_);
         }
+        std::filesystem::remove(settings_home().file());
+        choose_language(kOriginalLanguage);
     }
 
     [[nodiscard]] virtual const char* program() const { return CRENDOX_WINDOW_PROGRAM; }
@@ -332,10 +335,6 @@ protected:
         std::ofstream(settings_home().file()) << "[window]\nscaling = integer\ncrt = yes\nvolume = 30\n";
         WindowRun::SetUp();
     }
-    void TearDown() override {
-        std::filesystem::remove(settings_home().file());
-        WindowRun::TearDown();
-    }
     [[nodiscard]] std::vector<std::string> arguments() const override { return {}; }
 };
 
@@ -364,11 +363,6 @@ protected:
         std::filesystem::create_directories(settings_home().file().parent_path());
         std::ofstream(settings_home().file()) << kKept;
         WindowRun::SetUp();
-    }
-    void TearDown() override {
-        std::filesystem::remove(settings_home().file());
-        choose_language(kOriginalLanguage);
-        WindowRun::TearDown();
     }
     static constexpr const char* kKept = "[window]\nscaling = integer\nlanguage = en\n";
 };
@@ -404,11 +398,6 @@ TEST_F(WindowToldItsLanguage, SpeaksItForTheRunAndKeepsTheRememberedOne) {
 // The window playing its demo, with nothing remembered.
 class WindowDemo : public WindowRun {
 protected:
-    void TearDown() override {
-        std::filesystem::remove(settings_home().file());
-        choose_language(kOriginalLanguage);
-        WindowRun::TearDown();
-    }
     [[nodiscard]] std::vector<std::string> arguments() const override {
         return {"--integer-scale", "--demo"};
     }

@@ -306,7 +306,7 @@ const crendoxPage = (() => {
     }
 
     // Drawn when the screen has changed: only the frame's cells that changed are drawn again, and
-    // only their rows go to the canvas.
+    // only the canvas's part that shows them (see the pictures' draw).
     function draw() {
         drawPending = false;
         const module = exports();
@@ -818,7 +818,8 @@ const crendoxPage = (() => {
     languageChoice.addEventListener("change", chooseLanguage);
     document.getElementById("full-screen").addEventListener("click", toggleFullScreen);
     document.getElementById("play-again").addEventListener("click", playAsPerson);
-    canvas.addEventListener("click", () => canvas.focus());
+    // On the screen's box, which holds whichever canvas shows the screen.
+    screenBox.addEventListener("click", () => canvas.focus());
     for (const gesture of ["pointerdown", "pointerup"]) {
         window.addEventListener(gesture, () => speaker.start(true));
     }
@@ -850,7 +851,6 @@ const crendoxPage = (() => {
         const focused = document.activeElement === canvas;
         canvas.replaceWith(screen);
         canvas = screen;
-        canvas.addEventListener("click", () => canvas.focus());
         if (focused) {
             canvas.focus();
         }
