@@ -184,7 +184,7 @@ public:
         return heard_ns_.at(static_cast<std::size_t>(sample / kFrames)) +
                static_cast<double>(sample % kFrames) * cycle_ns() / kFrames;
     }
-    [[nodiscard]] std::vector<std::int64_t> held_up_at_ns() const { return {}; }
+    [[nodiscard]] static std::vector<std::int64_t> held_up_at_ns() { return {}; }
 
 private:
     [[nodiscard]] double cycle_ns() const { return 1e9 * kFrames / (kRate * speed_); }
