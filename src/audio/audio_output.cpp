@@ -60,9 +60,7 @@ struct SdlAudioLibrary {
 
     template <typename Function>
     bool find(Function& function, const char* name) {
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym hands functions as void*
-        function = reinterpret_cast<Function>(dlsym(library, name));
-        return function != nullptr;
+        return find_function(library, function, name);
     }
 
     // Loads SDL with the libraries it needs; nothing, with `why` set, when it is not there.

@@ -80,9 +80,7 @@ struct PipeWireLibrary {
 
     template <typename Function>
     bool find(Function& function, const char* name) {
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym hands functions as void*
-        function = reinterpret_cast<Function>(dlsym(library, name));
-        return function != nullptr;
+        return find_function(library, function, name);
     }
 
     // Loads and starts libpipewire: false when it is not there.

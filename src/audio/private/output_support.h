@@ -1,12 +1,22 @@
-// What the audio outputs share: quiet libraries while they start, and the wait for the last sound.
+// What the audio outputs share: their libraries' functions, quiet libraries while they start, and
+// the wait for the last sound.
 #pragma once
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "audio/speaker_stream.h"
 
 namespace crendox {
+
+// Looks up a function of a library loaded with dlopen: false when it is not there.
+template <typename Function>
+bool find_function(void* library, Function& function, const char* name) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym hands functions as void*
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
 
 // Sends stderr to /dev/null while the audio libraries start, as some of them print
 // diagnostics of their own that would land over the screen.
