@@ -167,6 +167,9 @@ SinkMonitor::SinkMonitor(const PrivateSoundServer& server) {
     close(samples[1]);
     samples_fd_ = samples[0];
     reader_ = std::thread([this] { gather(); });
+    // An idle null sink renders two seconds at a time; until the block under way as the recording
+    // connected has ended, what a new stream plays reaches the monitor up to two seconds late.
+    std::this_thread::sleep_for(kSinkTakesUpLatency);
 }
 
 SinkMonitor::~SinkMonitor() {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -93,6 +94,8 @@ private:
 class SinkMonitor {
 public:
     static constexpr int kRate = 48000;
+    // How long the recording waits, as it starts, for the sink to play at its short latency.
+    static constexpr std::chrono::milliseconds kSinkTakesUpLatency{2500};
 
     explicit SinkMonitor(const PrivateSoundServer& server);
     ~SinkMonitor();
