@@ -45,6 +45,9 @@ Rgba gap(const Rgba& above, const Rgba& below) {
 
 using DotRow = std::array<Rgba, kFrameWidth>;
 
+// Of a line's `down` rows, how many the beam lights: the first half, rounded up; the rest are its gap.
+int lit_rows_of(int down) { return (down + 1) / 2; }
+
 // Compared as one word, which the compiler does in one step.
 bool same(const Rgba& one, const Rgba& other) {
     std::uint32_t one_word = 0;
@@ -118,7 +121,7 @@ void draw_crt_row(const Frame& frame, int down, int picture_row, std::span<Rgba,
     end = std::clamp(end, first, kFrameWidth);
     const int line = picture_row / down;
     glow_row(frame, line, row, first, end);
-    if (picture_row % down < (down + 1) / 2) {
+    if (picture_row % down < lit_rows_of(down)) {
         return;
     }
     DotRow below{};
@@ -147,7 +150,7 @@ void draw_crt_area(const Frame& frame, int down, const PixelArea& area, Picture&
     const int right = std::clamp(area.x + area.width, left, kFrameWidth);
     const int first = std::clamp(area.y, 0, kFrameHeight * down);
     const int end = std::clamp(area.y + area.height, first, kFrameHeight * down);
-    const int lit_rows = (down + 1) / 2;
+    const int lit_rows = lit_rows_of(down);
     DotRow lit{};
     DotRow below{};
     int below_line = -1;  // the line whose glow `below` holds

@@ -409,15 +409,21 @@ async function checkPicture(page, crt) {
     }
 }
 
-// The CRT look makes the dots beside the P's glow; the settings, and the keys shown where a mouse
-// would hide them, are kept for the next visit.
-async function changeSettings(page, titleRow) {
+// The CRT look turned on makes the dots beside the menu title's P glow, and the canvas the
+// program's own CRT picture.
+async function turnOnTheCrtLook(page, titleRow) {
     await page.click("#crt");
     await until("the CRT look", async () => {
         const dots = await page.evaluate(`${kCellPixels}(${titleRow}, 1)`);
         return dots.some((dot) => dot !== "0,170,0" && dot !== "0,0,0");
     });
     await checkPicture(page, true);
+}
+
+// The CRT look; the settings, and the keys shown where a mouse would hide them, are kept for the
+// next visit.
+async function changeSettings(page, titleRow) {
+    await turnOnTheCrtLook(page, titleRow);
     await page.click("#mute");
     await page.evaluate(`(() => {
         const slider = document.getElementById("volume");
@@ -511,12 +517,7 @@ async function drawnWithoutWebGl(page, url) {
     await page.evaluate(kNextFrame);
     checkMenuCell(await page.evaluate(`${kCellPixels}(${titleRow}, 1)`));
     await checkPicture(page, false);
-    await page.click("#crt");
-    await until("the CRT look drawn by script", async () => {
-        const dots = await page.evaluate(`${kCellPixels}(${titleRow}, 1)`);
-        return dots.some((dot) => dot !== "0,170,0" && dot !== "0,0,0");
-    });
-    await checkPicture(page, true);
+    await turnOnTheCrtLook(page, titleRow);
     await page.send("Page.removeScriptToEvaluateOnNewDocument", { identifier });
     await page.evaluate(`localStorage.removeItem("crendox.settings")`);
 }
