@@ -1,12 +1,14 @@
 // Plays the web page in headless Chromium over the DevTools protocol: answers the opening
 // questions, reaches the menu (its text through the page's read-only hook, one cell's pixels
-// on the canvas), turns the CRT look on (the canvas's every dot the program's own CRT picture)
-// and the mute, the volume down and the on-screen keys on, leaves with '0', expects the end page
-// and plays again from it, with those settings kept; starts it with kept settings gone bad and a
-// storage that refuses to write; reloads it with the network cut; starts the demo and takes over
-// from it with a key; draws it where WebGL is missing, by script; plays it in English, by its
-// address and by its language choice, and the demo in English; then, as a phone, solves
-// Conflito by taps on the on-screen keys while checking what a screen reader is given.
+// on the canvas, every dot of the canvas and of the cursor's picture over it the program's own
+// picture, and the cursor's blink), turns the CRT look on (the same against the program's CRT
+// picture) and the mute, the volume down and the on-screen keys on, leaves with '0', expects the
+// end page and plays again from it, with those settings kept; starts it with kept settings gone
+// bad and a storage that refuses to write; reloads it with the network cut; starts the demo and
+// takes over from it with a key; draws it where WebGL is missing, by script; plays it in
+// English, by its address and by its language choice, and the demo in English; then, as a
+// phone, solves Conflito by taps on the on-screen keys while checking what a screen reader is
+// given.
 //
 // node browser_test.mjs SITE_DIR [--chromium PATH] [--screenshot FILE.png] [--phone-screenshot FILE.png]
 import { spawn } from "node:child_process";
