@@ -174,6 +174,15 @@ void play_out(const SpeakerStream& stream, int buffer_frames) {
     std::this_thread::sleep_for(2 * buffer + milliseconds(20));
 }
 
+std::unique_ptr<SpeakerStream> speaker_stream_for(int rate, int frames) {
+    return std::make_unique<SpeakerStream>(
+        rate, frames + samples_in_ns(nanoseconds(AudioOutput::kMargin).count(), rate));
+}
+
+std::int64_t ns_since(std::chrono::steady_clock::time_point program_start) {
+    return std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now() - program_start).count();
+}
+
 CardOpening open_audio_output(std::chrono::steady_clock::time_point program_start) {
     const char* named = std::getenv("SDL_AUDIODRIVER");
     if (std::unique_ptr<StreamingCard> pipewire =
@@ -210,8 +219,7 @@ CardOpening AudioOutput::open_on_sdl(std::chrono::steady_clock::time_point progr
     }
     output->device_ = device;
     output->buffer_frames_ = frames;
-    const std::int64_t margin = samples_in_ns(nanoseconds(AudioOutput::kMargin).count(), rate);
-    output->stream_ = std::make_unique<SpeakerStream>(rate, frames + margin);
+    output->stream_ = speaker_stream_for(rate, frames);
     library.pause_audio_device(device, 0);
     std::string note = driver_note(library);
     return {std::move(output), std::move(note)};
@@ -277,8 +285,6 @@ void AudioOutput::feed(void* self, std::uint8_t* bytes, int length) {
     output.stream_->fill(samples, output.program_ns());
 }
 
-std::int64_t AudioOutput::program_ns() const {
-    return std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now() - program_start_).count();
-}
+std::int64_t AudioOutput::program_ns() const { return ns_since(program_start_); }
 
 }  // namespace crendox

@@ -14,7 +14,6 @@
 
 #include "audio/audio_output.h"
 #include "audio/private/output_support.h"
-#include "audio/sample_time.h"
 
 namespace crendox {
 
@@ -132,10 +131,7 @@ class PipeWireOutput final : public StreamingCard {
 public:
     explicit PipeWireOutput(std::chrono::steady_clock::time_point program_start)
         : program_start_(program_start),
-          stream_(std::make_unique<SpeakerStream>(
-              AudioOutput::kWantedRate,
-              AudioOutput::kWantedFrames +
-                  samples_in_ns(nanoseconds(AudioOutput::kMargin).count(), AudioOutput::kWantedRate))) {}
+          stream_(speaker_stream_for(AudioOutput::kWantedRate, AudioOutput::kWantedFrames)) {}
     ~PipeWireOutput() override;
     PipeWireOutput(const PipeWireOutput&) = delete;
     PipeWireOutput& operator=(const PipeWireOutput&) = delete;
@@ -153,10 +149,7 @@ public:
     void stay_loaded() override { stays_loaded_ = true; }
     void set_volume(float volume) override { stream_->set_volume(volume); }
     [[nodiscard]] SpeakerStream& stream() override { return *stream_; }
-    [[nodiscard]] std::int64_t program_ns() const override {
-        return std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now() - program_start_)
-            .count();
-    }
+    [[nodiscard]] std::int64_t program_ns() const override { return ns_since(program_start_); }
 
 private:
     // Long enough for a server on a busy machine, short enough that SDL's audio, where this

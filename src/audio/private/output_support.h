@@ -6,6 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
 #include "audio/speaker_stream.h"
 
 namespace crendox {
@@ -48,5 +52,12 @@ private:
 // Waits until what was played has left `stream` and a device of `buffer_frames` a buffer: a few
 // buffers at most, and no wait for samples a device that has stopped asking never took.
 void play_out(const SpeakerStream& stream, int buffer_frames);
+
+// The speaker's stream for a device of `rate` and `frames` a buffer: its latency is that buffer and
+// the margin an event has to reach the queue.
+[[nodiscard]] std::unique_ptr<SpeakerStream> speaker_stream_for(int rate, int frames);
+
+// Program time now, on the clock the events are stamped with.
+[[nodiscard]] std::int64_t ns_since(std::chrono::steady_clock::time_point program_start);
 
 }  // namespace crendox
