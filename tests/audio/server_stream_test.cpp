@@ -276,6 +276,16 @@ std::vector<Heard> play_an_hour(const std::vector<SpeakerEvent>& log, double spe
     return heard;
 }
 
+// A click keeps its 10 ms to the sample.
+void expect_clicks_whole(const std::vector<SpeakerEvent>& log, const std::vector<Heard>& heard) {
+    for (std::size_t i = 1; i < heard.size(); ++i) {
+        if (log[i].hz == 0 && log[i].time_ms - log[i - 1].time_ms == 10) {
+            EXPECT_NEAR(heard[i].sample - heard[i - 1].sample, kClickSamples, 1)
+                << "click at " << log[i].time_ms;
+        }
+    }
+}
+
 // Every change is heard at the same delay after its moment, within 1 ms, for a whole hour of
 // bursts, jitter, a clock off the program's, closes and reopenings; only what the device had
 // taken when it ran dry is heard late, by as long as it played silence, which no map can mend.
@@ -300,12 +310,9 @@ TEST(SpeakerStream, OnASoundServerEveryChangeIsHeardAtItsMomentForAnHour) {
                 ADD_FAILURE() << "change " << i << " at " << ms << " ms heard "
                               << static_cast<double>(heard[i].delay_ns - usual) / 1e6 << " ms off";
             }
-            // A click keeps its 10 ms to the sample.
-            if (log[i].hz == 0 && i > 0 && log[i].time_ms - log[i - 1].time_ms == 10) {
-                EXPECT_NEAR(heard[i].sample - heard[i - 1].sample, kClickSamples, 1) << "click at " << ms;
-            }
         }
         EXPECT_EQ(off, 0) << "changes heard more than 1 ms off";
+        expect_clicks_whole(log, heard);
     }
 }
 
@@ -323,12 +330,7 @@ TEST(SpeakerStream, OnAGraphWhereTheStreamResumesEveryChangeIsHeardAtOneDelayFor
                                 [](const Heard& a, const Heard& b) { return a.delay_ns < b.delay_ns; });
         EXPECT_LE(most->delay_ns - least->delay_ns, kNsPerMs)
             << "earliest at " << least->time_ms << " ms, latest at " << most->time_ms << " ms";
-        for (std::size_t i = 1; i < heard.size(); ++i) {
-            if (log[i].hz == 0 && log[i].time_ms - log[i - 1].time_ms == 10) {
-                EXPECT_NEAR(heard[i].sample - heard[i - 1].sample, kClickSamples, 1)
-                    << "click at " << log[i].time_ms;
-            }
-        }
+        expect_clicks_whole(log, heard);
     }
 }
 
